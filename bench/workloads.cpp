@@ -1,0 +1,175 @@
+#include "workloads.h"
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace zelkor {
+
+namespace {
+
+using Names = std::vector<std::size_t>;
+
+struct Builder {
+  explicit Builder(std::uint64_t seed) : rng(seed) {}
+
+  std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); }
+
+  // min(k, n) distinct indices below n.
+  Names pick(std::size_t k, std::size_t n) {
+    k = std::min(k, n);
+    Names names;
+    while (names.size() < k) {
+      const std::size_t x = below(n);
+      if (std::find(names.begin(), names.end(), x) == names.end()) names.push_back(x);
+    }
+    return names;
+  }
+
+  void list(const Names& names) {
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (k != 0) text += ',';
+      text += attribute_name(names[k]);
+    }
+  }
+
+  void schema(const Names& names) {
+    list(names);
+    text += '\n';
+  }
+
+  void end_schemas() { text += '\n'; }
+
+  void fd(const Names& lhs, const Names& rhs) {
+    list(lhs);
+    text += "->";
+    list(rhs);
+    text += '\n';
+  }
+
+  std::mt19937_64 rng;
+  std::string text;
+};
+
+std::string reversed_chain(std::size_t n, Builder& b) {
+  for (std::size_t i = 0; i < n; ++i) b.schema({i, i + 1});
+  b.end_schemas();
+  for (std::size_t i = n; i-- > 0;) b.fd({i}, {i + 1});
+  return std::move(b.text);
+}
+
+// n schemas of `width` names out of `names`, `fds` FDs with 1 to `max_lhs`
+// left names and 1 to `max_rhs` right names.
+std::string random_family(std::size_t n, std::size_t width, std::size_t names, std::size_t fds,
+                          std::size_t max_lhs, std::size_t max_rhs, Builder& b) {
+  width = std::min(width, names);
+  for (std::size_t i = 0; i < n; ++i) b.schema(b.pick(width, names));
+  b.end_schemas();
+  for (std::size_t i = 0; i < fds; ++i) {
+    const Names lhs = b.pick(1 + b.below(max_lhs), names);
+    b.fd(lhs, b.pick(1 + b.below(max_rhs), names));
+  }
+  return std::move(b.text);
+}
+
+// Start from one schema of all 4n names and split the largest schema S on an
+// FD X->Y inside it into X+Y and S-Y, which is lossless, until there are n
+// schemas. A few unrelated FDs are mixed in, and both sections are shuffled.
+std::string lossless_family(std::size_t n, Builder& b) {
+  const std::size_t names = 4 * n;
+  std::vector<Names> schemas(1, Names(names));
+  std::iota(schemas[0].begin(), schemas[0].end(), 0);
+  std::vector<std::pair<Names, Names>> fds;
+  while (schemas.size() < n) {
+    auto largest = std::max_element(schemas.begin(), schemas.end(),
+                                    [](const Names& x, const Names& y) { return x.size() < y.size(); });
+    Names s = *largest;
+    if (s.size() < 3) break;
+    std::shuffle(s.begin(), s.end(), b.rng);
+    const std::size_t x = 1 + b.below(std::min<std::size_t>(2, s.size() - 2));
+    const std::size_t y = 1 + b.below(s.size() - x - 1);
+    Names lhs(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(x));
+    Names rhs(s.begin() + static_cast<std::ptrdiff_t>(x), s.begin() + static_cast<std::ptrdiff_t>(x + y));
+    Names first = lhs;
+    first.insert(first.end(), rhs.begin(), rhs.end());
+    Names second = lhs;
+    second.insert(second.end(), s.begin() + static_cast<std::ptrdiff_t>(x + y), s.end());
+    *largest = std::move(first);
+    schemas.push_back(std::move(second));
+    fds.emplace_back(std::move(lhs), std::move(rhs));
+  }
+  for (std::size_t i = 0; i < n; ++i) fds.emplace_back(b.pick(2, names), b.pick(1, names));
+  std::shuffle(schemas.begin(), schemas.end(), b.rng);
+  std::shuffle(fds.begin(), fds.end(), b.rng);
+  for (const Names& s : schemas) b.schema(s);
+  b.end_schemas();
+  for (const auto& [lhs, rhs] : fds) b.fd(lhs, rhs);
+  return std::move(b.text);
+}
+
+// Names n.. are in no schema. X->Z and Z->Y through such a Z act as X->Y, but
+// only after the 'b' cells on Z have been equated; Z,Z'->W chains two of them.
+std::string merges_family(std::size_t n, Builder& b) {
+  for (std::size_t i = 0; i < n; ++i) b.schema(b.pick(6, n));
+  b.end_schemas();
+  const std::size_t z = n;
+  const std::size_t w = 2 * n;
+  for (std::size_t j = 0; j < n; ++j) {
+    b.fd({b.below(n)}, {z + j});
+    b.fd({z + j}, {b.below(n)});
+    b.fd({z + j, z + b.below(n)}, {w + j});
+    b.fd({w + j}, {b.below(n)});
+  }
+  return std::move(b.text);
+}
+
+}  // namespace
+
+std::string attribute_name(std::size_t i) {
+  std::string name = "N";
+  do {
+    name += static_cast<char>('a' + i % 26);
+    i /= 26;
+  } while (i != 0);
+  return name;
+}
+
+std::string_view family_name(Family family) {
+  switch (family) {
+    case Family::kReversedChain: return "chain";
+    case Family::kRandom: return "random";
+    case Family::kLossless: return "lossless";
+    case Family::kWide: return "wide";
+    case Family::kDense: return "dense";
+    case Family::kMerges: return "merges";
+  }
+  return "?";
+}
+
+bool parse_family(std::string_view name, Family& family) {
+  for (Family f : kFamilies) {
+    if (family_name(f) == name) {
+      family = f;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string generate(Family family, std::size_t n, std::uint64_t seed) {
+  Builder b(seed ^ (static_cast<std::uint64_t>(family) << 56));
+  if (n == 0) n = 1;
+  switch (family) {
+    case Family::kReversedChain: return reversed_chain(n, b);
+    case Family::kRandom: return random_family(n, 8, n, 2 * n, 3, 2, b);
+    case Family::kLossless: return lossless_family(n, b);
+    case Family::kWide: return random_family(n, 20, n, n, 3, 2, b);
+    case Family::kDense: return random_family(n, 8, std::max<std::size_t>(n / 10, 2), 4 * n, 2, 1, b);
+    case Family::kMerges: return merges_family(n, b);
+  }
+  return {};
+}
+
+}  // namespace zelkor

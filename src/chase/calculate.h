@@ -1,0 +1,35 @@
+// The lossless-join test: a chase over a tableau with one row per schema.
+#pragma once
+
+#include <cstdint>
+
+#include "format/types.h"
+
+namespace zelkor {
+
+// What one call did, in counts that do not depend on the machine.
+struct ChaseStats {
+  std::uint64_t fd_applications = 0;  // runs of a split FD over the rows
+  std::uint64_t merges = 0;           // equatings of two distinct symbols
+  std::uint64_t cells_stored = 0;     // cells holding 'a' or an equated 'b'
+};
+
+// Returns true iff the decomposition is lossless-join under the FDs.
+//
+// The tableau has a row per schema and a column per name of the universe (the
+// names of all schemas) and per other name that an FD mentions. Row k holds
+// 'a' on the names of schema k and a 'b' of its own in every other column.
+// For every FD X->A (right sides split into single names) and every two rows
+// whose symbols agree on all of X, the two A symbols are equated throughout
+// column A, 'a' winning over 'b'; this repeats until nothing changes. The
+// result is true iff some row then holds 'a' on every name of the universe;
+// columns of names outside the universe take part in the chase but never in
+// the verdict.
+//
+// The verdict depends on neither the order of the schemas nor of the FDs. A
+// single schema is always lossless; an empty decomposition is not. An FD with
+// an empty left side makes every two rows agree; one with an empty right side
+// does nothing. `stats`, when given, receives the counts of the call.
+bool calculate(const Decomposition& decomposition, const FdList& fds, ChaseStats* stats = nullptr);
+
+}  // namespace zelkor

@@ -1,0 +1,99 @@
+// zelkor input output
+//
+// Reads a decomposition and its functional dependencies from `input`, writes
+// the report to `output`: the echo of both in canonical form, then the
+// verdict of the lossless-join test.
+//
+// Exit status: 0 on success; 1 on a format error; 2 when the input cannot be
+// read or the report cannot be written; 3 when memory runs out; -1 (255) when
+// an operand is missing. Diagnostics go to standard error, nothing to
+// standard output.
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "chase/calculate.h"
+#include "format/reader.h"
+#include "format/text_input.h"
+#include "format/text_output.h"
+#include "format/types.h"
+#include "format/writer.h"
+
+namespace {
+
+constexpr int kStatusFormatError = 1;
+constexpr int kStatusFileError = 2;
+constexpr int kStatusOutOfMemory = 3;
+constexpr int kStatusUsage = -1;
+
+// One diagnostic line on standard error.
+void diagnose(zelkor::TextOutput& err, const std::string& line) { line_end(err.write(line)); }
+
+void diagnose_file(zelkor::TextOutput& err, const char* action, const std::string& path, int error) {
+  diagnose(err, std::string("zelkor: cannot ") + action + " " + path + ": " + std::strerror(error));
+}
+
+int run(zelkor::TextOutput& err, const std::string& input_path, const std::string& output_path) {
+  zelkor::Decomposition decomposition;
+  zelkor::FdList fds;
+  {
+    zelkor::TextInput in = zelkor::TextInput::open(input_path);
+    if (in.error() != 0) {
+      diagnose_file(err, "read", input_path, in.error());
+      return kStatusFileError;
+    }
+    try {
+      in >> decomposition;
+      skip_whitespace(in);
+      in >> fds;
+    } catch (const zelkor::FormatError& error) {
+      diagnose(err, error.what());
+      diagnose(err, input_path + ":" + std::to_string(error.where().line) + ":" +
+                        std::to_string(error.where().column) + ": \">\" expected after the left side");
+      return kStatusFormatError;
+    }
+    // A read error reads as the end of the input; the data is then cut short.
+    if (in.error() != 0) {
+      diagnose_file(err, "read", input_path, in.error());
+      return kStatusFileError;
+    }
+    // The input is closed here, before the output is created, so that both
+    // operands may name the same file.
+  }
+
+  zelkor::TextOutput out = zelkor::TextOutput::create(output_path);
+  out << decomposition;
+  line_end(out);
+  out << fds;
+  line_end(out);
+  if (out.clean()) {
+    const bool lossless = zelkor::calculate(decomposition, fds);
+    line_end(out.write(lossless ? zelkor::kLossless : zelkor::kNotLossless));
+  }
+  if (!out.close()) {
+    diagnose_file(err, "write", output_path, out.error());
+    return kStatusFileError;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zelkor::TextOutput err = zelkor::TextOutput::standard_error();
+  if (argc <= 2) {
+    line_end(err.write("One or more parameter missing."));
+    line_end(err.write("\tusage: zelkor input output"));
+    return kStatusUsage;
+  }
+  try {
+    return run(err, argv[1], argv[2]);
+  } catch (const std::bad_alloc&) {
+    // The line fits the buffer that standard error reserved at start.
+    line_end(err.write("zelkor: out of memory"));
+    return kStatusOutOfMemory;
+  }
+}

@@ -1,0 +1,229 @@
+// The command line as a user runs it: the built binary, real files in a
+// temporary folder, the exit status and the exact bytes on standard error.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "reader_cases.h"
+#include "reference_chase.h"
+
+namespace zelkor {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kUsage = "One or more parameter missing.\r\n\tusage: zelkor input output\r\n";
+const std::string kYes = "vesztes\xE9gmentes\r\n";
+const std::string kNo = "nem vesztes\xE9gmentes\r\n";
+
+struct Outcome {
+  int status = -1;
+  std::string err;
+  std::string out;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zelkor-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  void write_file(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+
+  static std::string read_file(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Runs the tool with these operands; standard output and error are caught
+  // in files outside the folder under test.
+  Outcome run(const std::vector<std::string>& operands) const {
+    const std::string err_path = dir_.string() + ".stderr";
+    const std::string out_path = dir_.string() + ".stdout";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(err, 2);
+      dup2(out, 1);
+      std::vector<char*> argv{const_cast<char*>(ZELKOR_BINARY)};
+      for (const std::string& o : operands) argv.push_back(const_cast<char*>(o.c_str()));
+      argv.push_back(nullptr);
+      execv(ZELKOR_BINARY, argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(err_path), read_file(out_path)};
+    fs::remove(err_path);
+    fs::remove(out_path);
+    EXPECT_EQ(outcome.out, "") << "the tool writes nothing on standard output";
+    return outcome;
+  }
+
+  std::size_t files_in_folder() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CliTest, MissingOperandsGiveTheUsageLinesAndTouchNoFile) {
+  write_file("in", "A\n");
+  for (const auto& operands : {std::vector<std::string>{}, std::vector<std::string>{path("in")},
+                               std::vector<std::string>{path("new")}}) {
+    const Outcome o = run(operands);
+    EXPECT_EQ(o.status, 255);
+    EXPECT_EQ(o.err, kUsage);
+  }
+  EXPECT_EQ(read_file(path("in")), "A\n");
+  EXPECT_EQ(files_in_folder(), 1u);
+}
+
+TEST_F(CliTest, WorkedExamplesGiveTheirReportsByteForByte) {
+  const Outcome o = run({ZELKOR_EXAMPLES "/enrolment.txt", path("report")});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(read_file(path("report")),
+            "Student,Course\r\nCourse,Teacher,Room\r\n\r\nCourse->Teacher\r\nTeacher,Student->Room\r\n\r\n" + kNo);
+
+  EXPECT_EQ(run({ZELKOR_EXAMPLES "/enrolment-lossless.txt", path("report")}).status, 0);
+  EXPECT_EQ(read_file(path("report")),
+            "Student,Course\r\nCourse,Teacher,Room\r\n\r\nCourse->Teacher,Room\r\n\r\n" + kYes);
+}
+
+TEST_F(CliTest, ThirdOperandIsIgnored) {
+  write_file("in", "A,B\n\nA->B\n");
+  const Outcome o = run({path("in"), path("out"), path("third")});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(fs::exists(path("out")));
+  EXPECT_FALSE(fs::exists(path("third")));
+}
+
+TEST_F(CliTest, SameFileForBothOperandsIsReplacedByTheReport) {
+  write_file("both", "A,B\r\nB,E\r\n\r\nB->E\r\n");
+  const Outcome o = run({path("both"), path("both")});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(read_file(path("both")), "A,B\r\nB,E\r\n\r\nB->E\r\n\r\n" + kYes);
+}
+
+TEST_F(CliTest, EmptyInputGivesThreeEmptyLinesAndLossless) {
+  write_file("in", "");
+  EXPECT_EQ(run({path("in"), path("out")}).status, 0);
+  EXPECT_EQ(read_file(path("out")), "\r\n\r\n\r\n" + kYes);
+}
+
+TEST_F(CliTest, BlankLinesBetweenTheSectionsReadAsOne) {
+  write_file("one", "P,Q\nQ,R\n\nQ->R\n");
+  write_file("many", "P,Q\nQ,R\n\n \t\n\n\t\nQ->R\n");
+  ASSERT_EQ(run({path("one"), path("out1")}).status, 0);
+  ASSERT_EQ(run({path("many"), path("out2")}).status, 0);
+  EXPECT_EQ(read_file(path("out1")), read_file(path("out2")));
+  EXPECT_EQ(read_file(path("out1")), "P,Q\r\nQ,R\r\n\r\nQ->R\r\n\r\n" + kYes);
+}
+
+// Input that cannot be read: one line naming the path and the reason, status
+// 2, and the output neither created nor truncated.
+TEST_F(CliTest, UnreadableInputIsAFailureAndLeavesTheOutputAlone) {
+  write_file("kept", "old report\n");
+  fs::create_directory(path("folder"));
+  struct Case {
+    std::string input;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {path("missing"), "No such file or directory"},
+      {path("folder"), "Is a directory"},
+      {"", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& output : {path("kept"), path("fresh")}) {
+      const Outcome o = run({c.input, output});
+      EXPECT_EQ(o.status, 2) << c.input;
+      EXPECT_EQ(o.err, "zelkor: cannot read " + c.input + ": " + c.reason + "\r\n");
+    }
+  }
+  EXPECT_EQ(read_file(path("kept")), "old report\n");
+  EXPECT_FALSE(fs::exists(path("fresh")));
+}
+
+TEST_F(CliTest, ReportThatCannotBeWrittenIsAFailure) {
+  write_file("in", "A,B\nB,E\n\nB->E\n");
+  const Outcome missing = run({path("in"), path("no-such-folder/out")});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "zelkor: cannot write " + path("no-such-folder/out") + ": No such file or directory\r\n");
+  EXPECT_FALSE(fs::exists(path("no-such-folder")));
+
+  const Outcome full = run({path("in"), "/dev/full"});
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.err, "zelkor: cannot write /dev/full: No space left on device\r\n");
+
+  fs::create_directory(path("folder"));
+  const Outcome folder = run({path("in"), path("folder")});
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_EQ(folder.err, "zelkor: cannot write " + path("folder") + ": Is a directory\r\n");
+}
+
+TEST_F(CliTest, FormatErrorSaysWhereAndCreatesNoReport) {
+  write_file("in", "A,B\n\nA->B\nB>A\n");
+  write_file("kept", "old report\n");
+  for (const std::string& output : {path("kept"), path("fresh")}) {
+    const Outcome o = run({path("in"), output});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "Format error!\r\n" + path("in") + ":4:3: \">\" expected after the left side\r\n");
+  }
+  EXPECT_EQ(read_file(path("kept")), "old report\n");
+  EXPECT_FALSE(fs::exists(path("fresh")));
+}
+
+// The report the tool must write for an input that reads as these objects.
+std::string expected_report(const Decomposition& schemas, const FdList& fds) {
+  auto join = [](const AttributeList& names) {
+    std::string text;
+    for (std::size_t k = 0; k < names.size(); ++k) text += (k ? "," : "") + names[k];
+    return text;
+  };
+  std::string report;
+  for (const AttributeList& s : schemas) report += join(s) + "\r\n";
+  report += "\r\n";
+  for (const Fd& fd : fds) report += join(fd.lhs) + "->" + join(fd.rhs) + "\r\n";
+  report += "\r\n";
+  return report + (reference_calculate(schemas, fds) ? kYes : kNo);
+}
+
+TEST_F(CliTest, EveryRowOfTheInputTableHoldsThroughTheBinary) {
+  for (const testing::ReaderCase& c : testing::reader_cases()) {
+    write_file("in", c.input);
+    fs::remove(path("out"));
+    const Outcome o = run({path("in"), path("out")});
+    if (testing::is_format_error(c)) {
+      EXPECT_EQ(o.status, 1) << c.input;
+      EXPECT_EQ(o.err.rfind("Format error!\r\n", 0), 0u) << c.input;
+      EXPECT_FALSE(fs::exists(path("out"))) << c.input;
+    } else {
+      EXPECT_EQ(o.status, 0) << c.input;
+      EXPECT_EQ(o.err, "") << c.input;
+      EXPECT_EQ(read_file(path("out")),
+                expected_report(testing::parse_schemas(c.schemas), testing::parse_fds(c.fds)))
+          << c.input;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelkor

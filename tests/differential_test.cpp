@@ -1,0 +1,72 @@
+// The fast chase against the plain textbook chase on generated inputs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chase/calculate.h"
+#include "format/reader.h"
+#include "random_inputs.h"
+#include "reference_chase.h"
+#include "workloads.h"
+
+namespace zelkor {
+namespace {
+
+std::string show(const testing::RandomInput& in) {
+  std::string text;
+  for (const AttributeList& s : in.schemas) {
+    for (std::size_t k = 0; k < s.size(); ++k) text += (k ? "," : "") + s[k];
+    text += "\n";
+  }
+  text += "\n";
+  for (const Fd& fd : in.fds) {
+    for (std::size_t k = 0; k < fd.lhs.size(); ++k) text += (k ? "," : "") + fd.lhs[k];
+    text += "->";
+    for (std::size_t k = 0; k < fd.rhs.size(); ++k) text += (k ? "," : "") + fd.rhs[k];
+    text += "\n";
+  }
+  return text;
+}
+
+TEST(Differential, SmallRandomInputsAgreeWithTheReference) {
+  testing::InputMaker maker(20261220);
+  std::size_t lossless = 0;
+  constexpr std::size_t kRuns = 20000;
+  for (std::size_t run = 0; run < kRuns; ++run) {
+    const testing::RandomInput in = maker.make(6, 7, 8);
+    const bool expected = reference_calculate(in.schemas, in.fds);
+    ASSERT_EQ(calculate(in.schemas, in.fds), expected) << show(in);
+    lossless += expected;
+  }
+  // Both verdicts must be well represented, or the comparison says little.
+  EXPECT_GT(lossless, kRuns / 10);
+  EXPECT_LT(lossless, kRuns * 9 / 10);
+}
+
+TEST(Differential, MediumRandomInputsAgreeWithTheReference) {
+  testing::InputMaker maker(7);
+  for (std::size_t run = 0; run < 1500; ++run) {
+    const testing::RandomInput in = maker.make(25, 20, 40);
+    ASSERT_EQ(calculate(in.schemas, in.fds), reference_calculate(in.schemas, in.fds)) << show(in);
+  }
+}
+
+TEST(Differential, WorkloadFamiliesAgreeWithTheReference) {
+  for (Family family : kFamilies) {
+    for (std::size_t n : {2u, 5u, 12u, 30u, 60u}) {
+      for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        TextInput in = TextInput::from_bytes(generate(family, n, seed));
+        Decomposition schemas;
+        FdList fds;
+        in >> schemas;
+        skip_whitespace(in);
+        in >> fds;
+        ASSERT_EQ(calculate(schemas, fds), reference_calculate(schemas, fds))
+            << family_name(family) << " n=" << n << " seed=" << seed;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelkor
