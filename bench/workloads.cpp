@@ -109,20 +109,24 @@ std::string lossless_family(std::size_t n, Builder& b) {
   return std::move(b.text);
 }
 
-// Names n.. are in no schema. X->Z and Z->Y through such a Z act as X->Y, but
-// only after the 'b' cells on Z have been equated; Z,Z'->W chains two of them.
+// The lossless family with every split FD X->Y routed through a name of no
+// schema: X->Z and Z->Y. The verdict is reached only through 'b' symbols
+// equated on the Z columns.
 std::string merges_family(std::size_t n, Builder& b) {
-  for (std::size_t i = 0; i < n; ++i) b.schema(b.pick(6, n));
-  b.end_schemas();
-  const std::size_t z = n;
-  const std::size_t w = 2 * n;
-  for (std::size_t j = 0; j < n; ++j) {
-    b.fd({b.below(n)}, {z + j});
-    b.fd({z + j}, {b.below(n)});
-    b.fd({z + j, z + b.below(n)}, {w + j});
-    b.fd({w + j}, {b.below(n)});
+  const std::string lossless = lossless_family(n, b);
+  const std::size_t fd_section = lossless.find("\n\n") + 2;
+  std::string text = lossless.substr(0, fd_section);
+  std::size_t z = 4 * n;
+  for (std::size_t line = fd_section; line < lossless.size();) {
+    const std::size_t end = lossless.find('\n', line);
+    const std::size_t arrow = lossless.find("->", line);
+    const std::string name = attribute_name(z++);
+    text.append(lossless, line, arrow - line);
+    text += "->" + name + "\n" + name;
+    text.append(lossless, arrow, end + 1 - arrow);
+    line = end + 1;
   }
-  return std::move(b.text);
+  return text;
 }
 
 }  // namespace
@@ -163,9 +167,9 @@ std::string generate(Family family, std::size_t n, std::uint64_t seed) {
   if (n == 0) n = 1;
   switch (family) {
     case Family::kReversedChain: return reversed_chain(n, b);
-    case Family::kRandom: return random_family(n, 8, n, 2 * n, 3, 2, b);
+    case Family::kRandom: return random_family(n, 8, n, 2 * n, 3, 1, b);
     case Family::kLossless: return lossless_family(n, b);
-    case Family::kWide: return random_family(n, 20, n, n, 3, 2, b);
+    case Family::kWide: return random_family(n, 20, n, n, 3, 1, b);
     case Family::kDense: return random_family(n, 8, std::max<std::size_t>(n / 10, 2), 4 * n, 2, 1, b);
     case Family::kMerges: return merges_family(n, b);
   }

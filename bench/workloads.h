@@ -15,7 +15,7 @@ enum class Family {
   kLossless,       // repeated binary splits on FDs: n schemas over 4n names
   kWide,           // n schemas of 20 names out of n, n FDs
   kDense,          // n schemas of 8 names out of n/10, 4n FDs, 1-2 left names
-  kMerges,         // FDs through names of no schema: many 'b'-to-'b' merges
+  kMerges,         // lossless, every FD through a name of no schema: 'b' merges
 };
 
 inline constexpr Family kFamilies[] = {Family::kReversedChain, Family::kRandom, Family::kLossless,

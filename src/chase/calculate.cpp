@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The chase is sparse. A cell is stored only when it holds 'a' or when its
@@ -13,8 +14,9 @@
 // no other cell, so it needs no storage. Stored cells are the nodes of a
 // union-find whose classes are the symbols of their column; each class also
 // keeps a circular list of its members, so that when a 'b' class becomes 'a'
-// the rows it reaches can be counted. An FD runs again only when a column of
-// its left side has gained an equating since its last run.
+// the rows it reaches can be counted. After one run of every FD over all
+// rows, only changes are passed on: each equating becomes an event for the
+// FDs whose left side holds its column.
 
 namespace zelkor {
 
@@ -31,6 +33,75 @@ std::uint64_t mix(std::uint64_t x) {
   x ^= x >> 33;
   return x;
 }
+
+// Name -> column number, open addressing over views of the caller's names,
+// which outlive the chase. A slot holds the name's hash and, for a name of up
+// to seven bytes, the whole name with its length, so that looking up a short
+// name touches no memory but the table.
+class NameIndex {
+ public:
+  std::size_t size() const { return names_.size(); }
+
+  // The name's column, numbered in order of first sight.
+  Index intern(std::string_view name) {
+    if ((names_.size() + 1) * 2 > slots_.size()) grow();
+    const std::uint64_t hash = hash_of(name);
+    const std::uint64_t key = key_of(name);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      Slot& slot = slots_[i];
+      if (slot.column == kNone) {
+        slot = Slot{key, tag, static_cast<Index>(names_.size())};
+        names_.push_back(name);
+        return slot.column;
+      }
+      if (slot.key == key && slot.tag == tag && (name.size() < 8 || names_[slot.column] == name)) return slot.column;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key;
+    std::uint32_t tag;
+    Index column;
+  };
+
+  // The first seven bytes and the length (capped at 255): the whole name
+  // when it is shorter than eight bytes.
+  static std::uint64_t key_of(std::string_view name) {
+    std::uint64_t key = 0;
+    std::memcpy(&key, name.data(), std::min<std::size_t>(name.size(), 7));
+    return key | (static_cast<std::uint64_t>(std::min<std::size_t>(name.size(), 255)) << 56);
+  }
+
+  static std::uint64_t hash_of(std::string_view name) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL ^ name.size();
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, name.data() + i, 8);
+      hash = mix(hash ^ word);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, name.data() + i, name.size() - i);
+    return mix(hash ^ tail);
+  }
+
+  void grow() {
+    slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, Slot{0, 0, kNone});
+    mask_ = slots_.size() - 1;
+    for (Index column = 0; column < names_.size(); ++column) {
+      const std::uint64_t hash = hash_of(names_[column]);
+      std::size_t i = hash & mask_;
+      while (slots_[i].column != kNone) i = (i + 1) & mask_;
+      slots_[i] = Slot{key_of(names_[column]), static_cast<std::uint32_t>(hash >> 32), column};
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<std::string_view> names_;
+  std::size_t mask_ = 0;
+};
 
 // (row, column) -> node, open addressing with linear probing.
 class CellIndex {
@@ -85,11 +156,14 @@ class CellIndex {
   std::size_t size_ = 0;
 };
 
-// A split FD: the left side's columns (distinct) and one right-side column.
+// All FDs with one left side: its columns, distinct and sorted, and the
+// right-side columns that are not on it, split into single names. Rows are
+// grouped once per left side, however many right-side names it has.
 struct CompiledFd {
   Index lhs_begin;
   Index lhs_end;
-  Index rhs;
+  Index rhs_begin;
+  Index rhs_end;
 };
 
 // Rows of one FD run grouped by their symbols on the left side. Rebuilt for
@@ -101,13 +175,12 @@ class GroupTable {
     std::uint64_t hash;
     Index signature;  // offset in signatures_
     Index row;        // the group's first row
-    Index rhs_node;   // that row's cell on the right side, once needed
   };
 
   void reset(std::size_t rows, std::size_t width) {
     std::size_t size = 16;
     while (size < rows * 2) size *= 2;
-    entries_.assign(size, Entry{0, kNone, kNone, kNone});
+    entries_.assign(size, Entry{0, kNone, kNone});
     mask_ = size - 1;
     signatures_.clear();
     width_ = width;
@@ -121,7 +194,7 @@ class GroupTable {
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
       Entry& entry = entries_[i];
       if (entry.signature == kNone) {
-        entry = Entry{hash, static_cast<Index>(signatures_.size()), row, kNone};
+        entry = Entry{hash, static_cast<Index>(signatures_.size()), row};
         signatures_.insert(signatures_.end(), signature, signature + width_);
         inserted = true;
         return entry;
@@ -141,28 +214,54 @@ class GroupTable {
   std::size_t width_ = 0;
 };
 
+// Two rows' cells in `column` have just come to hold the same symbol: row_u's
+// class (the smaller, for a union) has joined row_v's. `rows` lists the rows
+// whose symbol in `column` changed: the members of the smaller class.
+struct Event {
+  Index column;
+  Index row_u;
+  Index row_v;
+  Index rows_begin;
+  Index rows_end;
+};
+
 class Chase {
  public:
   Chase(const Decomposition& decomposition, const FdList& fds) {
     intern_schemas(decomposition);
-    compile(fds);
-    set_up(decomposition);
+    intern_fds(fds);
   }
 
   bool run() {
-    if (rows_ == 0) return false;
+    if (rows_ == 0 || !some_row_can_finish()) return false;
+    compile();
+    set_up();
     if (found_) return true;
+    // Every FD runs once over all rows; after that only changes reach it.
     for (Index f = 0; f < fds_.size(); ++f) {
       queue_.push_back(f);
       queued_[f] = 1;
+      full_[f] = 1;
     }
-    while (!queue_.empty() && !found_) {
+    while (!found_) {
+      if (!events_.empty()) {
+        const Event event = events_.front();
+        events_.pop_front();
+        dispatch(event);
+        continue;
+      }
+      event_rows_.clear();
+      if (queue_.empty()) break;
       const Index f = queue_.front();
       queue_.pop_front();
       queued_[f] = 0;
-      apply(fds_[f]);
       ++stats_.fd_applications;
-      requeue_dirty();
+      if (full_[f]) {
+        full_[f] = 0;
+        apply_full(f);
+      } else {
+        apply_pending(f);
+      }
     }
     return found_;
   }
@@ -174,67 +273,155 @@ class Chase {
   }
 
  private:
-  Index column_of(std::string_view name) {
-    auto [it, inserted] = columns_.try_emplace(name, static_cast<Index>(columns_.size()));
-    return it->second;
-  }
+  Index column_of(std::string_view name) { return columns_.intern(name); }
 
   void intern_schemas(const Decomposition& decomposition) {
     std::size_t names = 0;
     for (const AttributeList& schema : decomposition) names += schema.size();
-    columns_.reserve(names);
-    for (const AttributeList& schema : decomposition)
-      for (const AttributeName& name : schema) column_of(name);
+    schema_columns_.reserve(names);
+    schema_begin_.reserve(decomposition.size() + 1);
+    schema_begin_.push_back(0);
+    for (const AttributeList& schema : decomposition) {
+      for (const AttributeName& name : schema) schema_columns_.push_back(column_of(name));
+      schema_begin_.push_back(static_cast<Index>(schema_columns_.size()));
+    }
     // Columns numbered below this are the universe.
     universe_ = static_cast<Index>(columns_.size());
     rows_ = static_cast<Index>(decomposition.size());
   }
 
-  void compile(const FdList& fds) {
-    std::vector<Index> rhs;
-    for (const Fd& fd : fds) {
-      const auto lhs_begin = static_cast<Index>(lhs_pool_.size());
-      for (const AttributeName& name : fd.lhs) lhs_pool_.push_back(column_of(name));
-      std::sort(lhs_pool_.begin() + lhs_begin, lhs_pool_.end());
-      lhs_pool_.erase(std::unique(lhs_pool_.begin() + lhs_begin, lhs_pool_.end()), lhs_pool_.end());
-      const auto lhs_end = static_cast<Index>(lhs_pool_.size());
-      rhs.clear();
-      for (const AttributeName& name : fd.rhs) rhs.push_back(column_of(name));
-      std::sort(rhs.begin(), rhs.end());
-      rhs.erase(std::unique(rhs.begin(), rhs.end()), rhs.end());
-      for (Index a : rhs) {
-        // X->A with A in X can never change a cell.
-        if (std::binary_search(lhs_pool_.begin() + lhs_begin, lhs_pool_.end(), a)) continue;
-        fds_.push_back(CompiledFd{lhs_begin, lhs_end, a});
+  // A cell gains 'a' only through an FD whose right side holds its column, so
+  // a row can end all-'a' only if it holds every universe name that is on no
+  // right side. Most lossy inputs fail this at once, with no tableau built.
+  bool some_row_can_finish() const {
+    std::vector<std::uint8_t> determined(universe_, 0);
+    for (std::size_t f = 0; f + 1 < lhs_at_.size(); ++f) {
+      const auto lhs = lhs_of(static_cast<Index>(f));
+      for (Index k = rhs_at_[f]; k < rhs_at_[f + 1]; ++k) {
+        const Index a = rhs_all_[k];
+        if (a < universe_ && !std::binary_search(lhs.begin(), lhs.end(), a)) determined[a] = 1;
       }
     }
-    queued_.assign(fds_.size(), 0);
-
-    // For each column, the FDs whose left side holds it.
-    const std::size_t columns = columns_.size();
-    use_begin_.assign(columns + 1, 0);
-    for (const CompiledFd& fd : fds_)
-      for (Index k = fd.lhs_begin; k < fd.lhs_end; ++k) ++use_begin_[lhs_pool_[k] + 1];
-    for (std::size_t c = 0; c < columns; ++c) use_begin_[c + 1] += use_begin_[c];
-    uses_.resize(use_begin_[columns]);
-    std::vector<Index> fill(use_begin_.begin(), use_begin_.end() - 1);
-    for (Index f = 0; f < fds_.size(); ++f)
-      for (Index k = fds_[f].lhs_begin; k < fds_[f].lhs_end; ++k) uses_[fill[lhs_pool_[k]]++] = f;
-
-    column_nodes_.resize(columns);
-    dirty_.assign(columns, 0);
+    std::size_t needed = 0;
+    for (std::uint8_t d : determined) needed += d == 0;
+    if (needed == 0) return true;
+    std::vector<Index> seen_in(universe_, kNone);
+    for (Index row = 0; row < rows_; ++row) {
+      std::size_t held = 0;
+      for (Index k = schema_begin_[row]; k < schema_begin_[row + 1]; ++k) {
+        const Index column = schema_columns_[k];
+        if (determined[column] || seen_in[column] == row) continue;
+        seen_in[column] = row;
+        ++held;
+      }
+      if (held == needed) return true;
+    }
+    return false;
   }
 
-  void set_up(const Decomposition& decomposition) {
+  // Per column, the FDs whose left side holds it, as offsets into `uses`.
+  static void index_uses(std::size_t columns, const std::vector<Index>& fd_ids,
+                         const std::vector<CompiledFd>& fds, const std::vector<Index>& lhs_pool,
+                         std::vector<Index>& begin, std::vector<Index>& uses) {
+    begin.assign(columns + 1, 0);
+    for (Index f : fd_ids)
+      for (Index k = fds[f].lhs_begin; k < fds[f].lhs_end; ++k) ++begin[lhs_pool[k] + 1];
+    for (std::size_t c = 0; c < columns; ++c) begin[c + 1] += begin[c];
+    uses.resize(begin[columns]);
+    std::vector<Index> fill(begin.begin(), begin.end() - 1);
+    for (Index f : fd_ids)
+      for (Index k = fds[f].lhs_begin; k < fds[f].lhs_end; ++k) uses[fill[lhs_pool[k]]++] = f;
+  }
+
+  // Each FD's left side (distinct, sorted) and right side, in flat pools.
+  void intern_fds(const FdList& fds) {
+    lhs_at_.reserve(fds.size() + 1);
+    rhs_at_.reserve(fds.size() + 1);
+    lhs_at_.push_back(0);
+    rhs_at_.push_back(0);
+    for (const Fd& fd : fds) {
+      const auto begin = static_cast<std::ptrdiff_t>(lhs_all_.size());
+      for (const AttributeName& name : fd.lhs) lhs_all_.push_back(column_of(name));
+      std::sort(lhs_all_.begin() + begin, lhs_all_.end());
+      lhs_all_.erase(std::unique(lhs_all_.begin() + begin, lhs_all_.end()), lhs_all_.end());
+      lhs_at_.push_back(static_cast<Index>(lhs_all_.size()));
+      for (const AttributeName& name : fd.rhs) rhs_all_.push_back(column_of(name));
+      rhs_at_.push_back(static_cast<Index>(rhs_all_.size()));
+    }
+  }
+
+  std::span<const Index> lhs_of(Index f) const {
+    return std::span<const Index>(lhs_all_.data() + lhs_at_[f], lhs_at_[f + 1] - lhs_at_[f]);
+  }
+
+  // Joins the FDs with equal left sides into one, so that rows are grouped
+  // once per left side, and indexes them by column.
+  void compile() {
+    const auto count = static_cast<Index>(lhs_at_.size() - 1);
+    std::vector<std::pair<std::uint64_t, Index>> keyed(count);
+    for (Index f = 0; f < count; ++f) {
+      std::uint64_t hash = 0x9e3779b97f4a7c15ULL;
+      for (Index c : lhs_of(f)) hash = mix(hash ^ c);
+      keyed[f] = {hash, f};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    // Within a run of equal hashes (almost always equal left sides), order
+    // the left sides themselves.
+    for (std::size_t i = 0; i < keyed.size();) {
+      std::size_t j = i;
+      while (j < keyed.size() && keyed[j].first == keyed[i].first) ++j;
+      std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(i), keyed.begin() + static_cast<std::ptrdiff_t>(j),
+                [this](const auto& x, const auto& y) {
+                  return std::ranges::lexicographical_compare(lhs_of(x.second), lhs_of(y.second));
+                });
+      i = j;
+    }
+    std::vector<Index> order(count);
+    for (Index f = 0; f < count; ++f) order[f] = keyed[f].second;
+    std::vector<Index> rhs;
+    for (std::size_t i = 0; i < order.size();) {
+      const auto lhs = lhs_of(order[i]);
+      rhs.clear();
+      std::size_t j = i;
+      for (; j < order.size() && std::ranges::equal(lhs_of(order[j]), lhs); ++j)
+        for (Index k = rhs_at_[order[j]]; k < rhs_at_[order[j] + 1]; ++k)
+          // X->A with A in X can never change a cell.
+          if (!std::binary_search(lhs.begin(), lhs.end(), rhs_all_[k])) rhs.push_back(rhs_all_[k]);
+      i = j;
+      std::sort(rhs.begin(), rhs.end());
+      rhs.erase(std::unique(rhs.begin(), rhs.end()), rhs.end());
+      if (rhs.empty()) continue;
+      const auto lhs_begin = static_cast<Index>(lhs_pool_.size());
+      lhs_pool_.insert(lhs_pool_.end(), lhs.begin(), lhs.end());
+      const auto rhs_begin = static_cast<Index>(rhs_pool_.size());
+      rhs_pool_.insert(rhs_pool_.end(), rhs.begin(), rhs.end());
+      fds_.push_back(CompiledFd{lhs_begin, static_cast<Index>(lhs_pool_.size()), rhs_begin,
+                                static_cast<Index>(rhs_pool_.size())});
+    }
+    const std::size_t columns = columns_.size();
+    std::vector<Index> single;
+    std::vector<Index> multi;
+    for (Index f = 0; f < fds_.size(); ++f) {
+      const Index width = fds_[f].lhs_end - fds_[f].lhs_begin;
+      if (width == 1) single.push_back(f);
+      if (width >= 2) multi.push_back(f);
+    }
+    index_uses(columns, single, fds_, lhs_pool_, single_begin_, single_uses_);
+    index_uses(columns, multi, fds_, lhs_pool_, multi_begin_, multi_uses_);
+    queued_.assign(fds_.size(), 0);
+    full_.assign(fds_.size(), 0);
+    pending_.resize(fds_.size());
+    column_nodes_.resize(columns);
+  }
+
+  void set_up() {
     a_count_.assign(rows_, 0);
     std::vector<Index> a_class(universe_, kNone);
-    std::size_t names = 0;
-    for (const AttributeList& schema : decomposition) names += schema.size();
-    cells_.reserve(names);
-    reserve_nodes(names);
+    cells_.reserve(schema_columns_.size());
+    reserve_nodes(schema_columns_.size());
     for (Index row = 0; row < rows_; ++row) {
-      for (const AttributeName& name : decomposition[row]) {
-        const Index column = columns_.find(name)->second;
+      for (Index k = schema_begin_[row]; k < schema_begin_[row + 1]; ++k) {
+        const Index column = schema_columns_[k];
         if (cells_.find(row, column) != kNone) continue;  // a name listed twice
         if (a_class[column] == kNone) {
           a_class[column] = add_node(row, column, kNone);
@@ -290,20 +477,17 @@ class Chase {
     if (++a_count_[row] == universe_) found_ = true;
   }
 
-  void mark_dirty(Index column) {
-    if (dirty_[column]) return;
-    dirty_[column] = 1;
-    dirty_list_.push_back(column);
-  }
+  bool has_multi_uses(Index column) const { return multi_begin_[column] != multi_begin_[column + 1]; }
 
   // Joins the untouched cell (row, column) to the class of `node`.
-  Index join(Index row, Index column, Index node) {
+  void join(Index row, Index column, Index node) {
     const Index root = find(node);
-    const Index added = add_node(row, column, root);
+    add_node(row, column, root);
     if (is_a_[root] && column < universe_) count_a(row);
     ++stats_.merges;
-    mark_dirty(column);
-    return added;
+    const auto begin = static_cast<Index>(event_rows_.size());
+    if (has_multi_uses(column)) event_rows_.push_back(row);
+    events_.push_back(Event{column, row, row_of_[root], begin, static_cast<Index>(event_rows_.size())});
   }
 
   void unite(Index x, Index y, Index column) {
@@ -320,52 +504,103 @@ class Chase {
         m = next_[m];
       } while (m != b);
     }
+    const auto begin = static_cast<Index>(event_rows_.size());
+    if (has_multi_uses(column)) {
+      Index m = ry;
+      do {
+        event_rows_.push_back(row_of_[m]);
+        m = next_[m];
+      } while (m != ry);
+    }
+    events_.push_back(Event{column, row_of_[ry], row_of_[rx], begin, static_cast<Index>(event_rows_.size())});
     is_a_[rx] = is_a_[rx] | is_a_[ry];
     parent_[ry] = rx;
     size_[rx] += size_[ry];
     std::swap(next_[rx], next_[ry]);
     ++stats_.merges;
-    mark_dirty(column);
   }
 
-  // Equates the right-side cell of `row` with that of the group's first row.
-  void equate(GroupTable::Entry& group, Index row, Index column) {
-    if (group.rhs_node == kNone) {
-      group.rhs_node = cells_.find(group.row, column);
-      const Index other = cells_.find(row, column);
-      if (group.rhs_node == kNone && other == kNone) group.rhs_node = add_node(group.row, column, kNone);
-      if (group.rhs_node == kNone) {
-        group.rhs_node = join(group.row, column, other);
-        return;
-      }
-      if (other != kNone) {
-        unite(group.rhs_node, other, column);
-        return;
-      }
-      join(row, column, group.rhs_node);
-      return;
+  // Equates the cells of two rows in `column`, storing them as needed.
+  void equate(Index row_u, Index row_v, Index column) {
+    const Index u = cells_.find(row_u, column);
+    const Index v = cells_.find(row_v, column);
+    if (u != kNone && v != kNone) {
+      unite(u, v, column);
+    } else if (u != kNone) {
+      join(row_v, column, u);
+    } else if (v != kNone) {
+      join(row_u, column, v);
+    } else {
+      join(row_v, column, add_node(row_u, column, kNone));
     }
-    const Index other = cells_.find(row, column);
-    if (other == kNone)
-      join(row, column, group.rhs_node);
-    else
-      unite(group.rhs_node, other, column);
   }
 
-  void apply(const CompiledFd& fd) {
-    const Index* lhs = lhs_pool_.data() + fd.lhs_begin;
+  // Equates the two rows' cells on every right-side column of the FD.
+  void equate_rhs(const CompiledFd& fd, Index row_u, Index row_v) {
+    for (Index k = fd.rhs_begin; k < fd.rhs_end && !found_; ++k) equate(row_u, row_v, rhs_pool_[k]);
+  }
+
+  // The pivot of an FD: its left-side column with the fewest stored cells.
+  Index pivot_of(const CompiledFd& fd) const {
+    Index pivot = lhs_pool_[fd.lhs_begin];
+    for (Index k = fd.lhs_begin + 1; k < fd.lhs_end; ++k)
+      if (column_nodes_[lhs_pool_[k]].size() < column_nodes_[pivot].size()) pivot = lhs_pool_[k];
+    return pivot;
+  }
+
+  void drop_pending(Index f) {
+    total_pending_ -= pending_[f].size();
+    std::vector<Index>().swap(pending_[f]);
+  }
+
+  void make_full(Index f) {
+    full_[f] = 1;
+    drop_pending(f);
+  }
+
+  // Passes a change in one column on to the FDs whose left side holds it. An
+  // FD with one left-side name keeps, for every class of that column, equal
+  // symbols on its right side, so one equating per change keeps it so. The
+  // others collect the changed rows for their next run.
+  void dispatch(const Event& event) {
+    const Index column = event.column;
+    for (Index k = single_begin_[column]; k < single_begin_[column + 1] && !found_; ++k)
+      equate_rhs(fds_[single_uses_[k]], event.row_u, event.row_v);
+    const std::size_t changed = event.rows_end - event.rows_begin;
+    for (Index k = multi_begin_[column]; k < multi_begin_[column + 1]; ++k) {
+      const Index f = multi_uses_[k];
+      if (!full_[f]) {
+        std::vector<Index>& pending = pending_[f];
+        pending.insert(pending.end(), event_rows_.begin() + event.rows_begin, event_rows_.begin() + event.rows_end);
+        total_pending_ += changed;
+        // Past this many rows a run over the whole pivot column is cheaper.
+        if (pending.size() > 64 + column_nodes_[pivot_of(fds_[f])].size()) make_full(f);
+      }
+      if (!queued_[f]) {
+        queued_[f] = 1;
+        queue_.push_back(f);
+      }
+    }
+    // Keep the rows waiting for their FDs bounded by the tableau's own size.
+    if (total_pending_ > std::max<std::size_t>(std::size_t{1} << 20, parent_.size()))
+      for (Index f : queue_) make_full(f);
+  }
+
+  // Groups all rows by their symbols on the left side and equates the right
+  // side within each group.
+  void apply_full(Index f) {
+    const CompiledFd& fd = fds_[f];
+    drop_pending(f);
+    full_[f] = 0;
     const std::size_t width = fd.lhs_end - fd.lhs_begin;
     if (width == 0) {
       // Every two rows agree on an empty left side.
-      GroupTable::Entry all{0, 0, 0, kNone};
-      for (Index row = 1; row < rows_ && !found_; ++row) equate(all, row, fd.rhs);
+      for (Index row = 1; row < rows_ && !found_; ++row) equate_rhs(fd, 0, row);
       return;
     }
     // Only rows with a stored cell in every left-side column can agree with
     // another row; walk the smallest of those columns.
-    Index pivot = lhs[0];
-    for (std::size_t k = 1; k < width; ++k)
-      if (column_nodes_[lhs[k]].size() < column_nodes_[pivot].size()) pivot = lhs[k];
+    const Index pivot = pivot_of(fd);
     const std::vector<Index>& candidates = column_nodes_[pivot];
     if (candidates.size() < 2) return;
     groups_.reset(candidates.size(), width);
@@ -373,63 +608,113 @@ class Chase {
     for (std::size_t i = 0; i < candidates.size() && !found_; ++i) {
       const Index node = candidates[i];
       const Index row = row_of_[node];
-      bool complete = true;
-      for (std::size_t k = 0; k < width; ++k) {
-        const Index cell = lhs[k] == pivot ? node : cells_.find(row, lhs[k]);
-        if (cell == kNone) {
-          complete = false;
-          break;
-        }
-        signature_[k] = find(cell);
-      }
-      if (!complete) continue;
+      if (!signature(fd, row, node, pivot)) continue;
       bool inserted = false;
       GroupTable::Entry& group = groups_.find_or_insert(signature_.data(), row, inserted);
-      if (!inserted) equate(group, row, fd.rhs);
+      if (!inserted) equate_rhs(fd, group.row, row);
     }
   }
 
-  void requeue_dirty() {
-    for (Index column : dirty_list_) {
-      dirty_[column] = 0;
-      for (Index k = use_begin_[column]; k < use_begin_[column + 1]; ++k) {
-        const Index f = uses_[k];
-        if (!queued_[f]) {
-          queued_[f] = 1;
-          queue_.push_back(f);
-        }
+  // Fills signature_ with the row's classes on the FD's left side; false
+  // when the row has an untouched cell there. `node` is its cell in `known`.
+  bool signature(const CompiledFd& fd, Index row, Index node, Index known) {
+    for (Index k = fd.lhs_begin; k < fd.lhs_end; ++k) {
+      const Index column = lhs_pool_[k];
+      const Index cell = column == known ? node : cells_.find(row, column);
+      if (cell == kNone) return false;
+      signature_[k - fd.lhs_begin] = find(cell);
+    }
+    return true;
+  }
+
+  // Equates, for each new signature among the changed rows, the right side
+  // of one such row with every row that now shares the signature, found among
+  // the members of its smallest left-side class. Falls back to a full run when
+  // that would cost more.
+  void apply_pending(Index f) {
+    const CompiledFd& fd = fds_[f];
+    std::vector<Index> rows;
+    rows.swap(pending_[f]);
+    total_pending_ -= rows.size();
+    const std::size_t width = fd.lhs_end - fd.lhs_begin;
+    const std::size_t budget = 64 + 2 * column_nodes_[pivot_of(fd)].size();
+    std::size_t work = rows.size();
+    signature_.resize(width);
+    seen_.reset(rows.size(), width);
+    for (Index row : rows) {
+      if (!signature(fd, row, kNone, kNone)) continue;
+      bool inserted = false;
+      seen_.find_or_insert(signature_.data(), row, inserted);
+      // Every row with this signature is reached from the first one.
+      if (!inserted) continue;
+      std::size_t smallest = 0;
+      for (std::size_t k = 1; k < width; ++k)
+        if (size_[signature_[k]] < size_[signature_[smallest]]) smallest = k;
+      work += size_[signature_[smallest]];
+      if (work > budget) {
+        apply_full(f);
+        return;
       }
+      const Index start = signature_[smallest];
+      Index m = start;
+      do {
+        const Index other = row_of_[m];
+        m = next_[m];
+        if (other == row) continue;
+        bool agree = true;
+        for (std::size_t k = 0; k < width && agree; ++k) {
+          if (k == smallest) continue;
+          const Index cell = cells_.find(other, lhs_pool_[fd.lhs_begin + k]);
+          agree = cell != kNone && find(cell) == signature_[k];
+        }
+        if (agree) equate_rhs(fd, row, other);
+        if (found_) return;
+      } while (m != start);
     }
-    dirty_list_.clear();
   }
 
-  std::unordered_map<std::string_view, Index> columns_;
+  NameIndex columns_;
+  std::vector<Index> schema_columns_;  // each schema's columns, in order
+  std::vector<Index> schema_begin_;
   Index universe_ = 0;
   Index rows_ = 0;
 
+  // The FDs as read, in flat pools.
+  std::vector<Index> lhs_all_;
+  std::vector<Index> lhs_at_;
+  std::vector<Index> rhs_all_;
+  std::vector<Index> rhs_at_;
+
   std::vector<Index> lhs_pool_;
+  std::vector<Index> rhs_pool_;
   std::vector<CompiledFd> fds_;
-  std::vector<Index> use_begin_;
-  std::vector<Index> uses_;
+  std::vector<Index> single_begin_;
+  std::vector<Index> single_uses_;
+  std::vector<Index> multi_begin_;
+  std::vector<Index> multi_uses_;
 
   // Nodes: one per stored cell.
   std::vector<Index> parent_;
   std::vector<Index> next_;  // circular list of the class's members
   std::vector<Index> row_of_;
-  std::vector<Index> size_;           // valid at roots
-  std::vector<std::uint8_t> is_a_;    // valid at roots
+  std::vector<Index> size_;         // valid at roots
+  std::vector<std::uint8_t> is_a_;  // valid at roots
   CellIndex cells_;
   std::vector<std::vector<Index>> column_nodes_;
 
   std::vector<Index> a_count_;  // universe columns on which each row holds 'a'
   bool found_ = false;
 
+  std::deque<Event> events_;
+  std::vector<Index> event_rows_;
   std::deque<Index> queue_;
   std::vector<std::uint8_t> queued_;
-  std::vector<std::uint8_t> dirty_;
-  std::vector<Index> dirty_list_;
+  std::vector<std::uint8_t> full_;
+  std::vector<std::vector<Index>> pending_;
+  std::size_t total_pending_ = 0;
 
   GroupTable groups_;
+  GroupTable seen_;
   std::vector<Index> signature_;
   ChaseStats stats_;
 };

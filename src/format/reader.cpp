@@ -1,5 +1,6 @@
 #include "format/reader.h"
 
+#include <iterator>
 #include <utility>
 
 #include "format/char_class.h"
@@ -9,14 +10,10 @@ namespace zelkor {
 TextInput& operator>>(TextInput& in, AttributeList& list) {
   bool done = false;
   while (!done) {
+    // The longest run of letters; the byte after it, the list terminator or
+    // a comma that continues the list, is consumed.
     AttributeName name;
-    int c = in.get();
-    while (in.usable() && is_letter(c)) {
-      name.push_back(static_cast<char>(c));
-      c = in.get();
-    }
-    in.unget();
-    // The list terminator, or a comma that continues the list.
+    in.append_letters(name);
     done = in.get() != kComma;
     list.push_back(std::move(name));
   }
@@ -35,26 +32,40 @@ TextInput& operator>>(TextInput& in, Fd& fd) {
   return in;
 }
 
+namespace {
+
+// A list read into a scratch list that keeps its capacity, then moved into
+// one of exactly its size: one allocation per list, not one per doubling.
+AttributeList exact(AttributeList& scratch) {
+  AttributeList list(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
+  scratch.clear();
+  return list;
+}
+
+}  // namespace
+
 TextInput& operator>>(TextInput& in, Decomposition& decomposition) {
+  AttributeList scratch;
   for (;;) {
-    AttributeList schema;
-    in >> schema;
-    decomposition.push_back(std::move(schema));
+    in >> scratch;
+    decomposition.push_back(exact(scratch));
     if (!in.usable() || is_space(in.peek())) break;
   }
   return in;
 }
 
 TextInput& operator>>(TextInput& in, FdList& fds) {
+  Fd scratch;
   for (;;) {
     // Probe: with the input exhausted this leaves the stream failed, so no
     // FD is appended after the last one.
     in.get();
     in.unget();
     if (in.usable()) {
-      Fd fd;
-      in >> fd;
-      fds.push_back(std::move(fd));
+      scratch.lhs.clear();
+      scratch.rhs.clear();
+      in >> scratch;
+      fds.push_back(Fd{exact(scratch.lhs), exact(scratch.rhs)});
     }
     if (!in.usable() || is_space(in.peek())) break;
   }

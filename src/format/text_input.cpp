@@ -59,6 +59,21 @@ TextInput TextInput::from_bytes(std::string bytes, std::size_t block_size) {
       block_size);
 }
 
+void TextInput::append_letters(std::string& out) {
+  while (clean()) {
+    if (pos_ == end_ && !refill()) return;  // the next get meets the end
+    const std::size_t start = pos_;
+    while (pos_ < end_ && is_letter(buffer_[pos_])) ++pos_;
+    if (pos_ == start) return;
+    out.append(reinterpret_cast<const char*>(buffer_.data() + start), pos_ - start);
+    // Letters hold no line feed; unget after this steps back one letter.
+    position_.column += pos_ - start;
+    previous_ = position_;
+    --previous_.column;
+    if (pos_ < end_) return;
+  }
+}
+
 void TextInput::close() {
   file_.reset();
   source_ = nullptr;
@@ -88,26 +103,44 @@ bool TextInput::refill() {
       break;
     }
     const auto n = static_cast<std::size_t>(got);
-    for (std::size_t i = 0; i < n; ++i) {
-      const unsigned char b = raw_[i];
-      if (pending_cr_) {
-        pending_cr_ = false;
-        if (b == kLineFeed) {
-          buffer_[out++] = static_cast<unsigned char>(kLineFeed);
-          continue;
-        }
+    std::size_t i = 0;
+    if (pending_cr_) {
+      pending_cr_ = false;
+      if (raw_[0] == kLineFeed) {
+        buffer_[out++] = static_cast<unsigned char>(kLineFeed);
+        i = 1;
+      } else {
         buffer_[out++] = static_cast<unsigned char>(kCarriageReturn);
       }
-      if (b == kEndOfText) {
-        source_ended_ = true;
-        break;
+    }
+    // Nothing from the first 0x1A on is text.
+    std::size_t limit = n;
+    if (const void* eot = std::memchr(raw_.data() + i, kEndOfText, n - i)) {
+      limit = static_cast<std::size_t>(static_cast<const unsigned char*>(eot) - raw_.data());
+      source_ended_ = true;
+    }
+    while (i < limit) {
+      const void* cr = std::memchr(raw_.data() + i, kCarriageReturn, limit - i);
+      const std::size_t stop =
+          cr == nullptr ? limit : static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - raw_.data());
+      std::memcpy(buffer_.data() + out, raw_.data() + i, stop - i);
+      out += stop - i;
+      i = stop;
+      if (i == limit) break;
+      // A CR: one LF when an LF follows, itself otherwise. Its LF may be the
+      // first byte of the next block.
+      ++i;
+      if (i == limit) {
+        if (source_ended_)
+          buffer_[out++] = static_cast<unsigned char>(kCarriageReturn);
+        else
+          pending_cr_ = true;
+      } else if (raw_[i] == kLineFeed) {
+        buffer_[out++] = static_cast<unsigned char>(kLineFeed);
+        ++i;
+      } else {
+        buffer_[out++] = static_cast<unsigned char>(kCarriageReturn);
       }
-      if (b == kCarriageReturn) {
-        // Its LF may be the first byte of the next block.
-        pending_cr_ = true;
-        continue;
-      }
-      buffer_[out++] = b;
     }
   }
   if (broken_) {

@@ -110,6 +110,12 @@ class TextInput {
     position_ = previous_;
   }
 
+  // Appends to `out` the run of letters in front of the position and stops
+  // in front of the first byte that is not a letter (or at the end). The
+  // same as taking letters with get while there are any, but a block at a
+  // time. Does nothing on a stream that is not clean.
+  void append_letters(std::string& out);
+
   bool end_of_input() const { return end_of_input_; }
   bool failed() const { return failed_; }
   bool broken() const { return broken_; }

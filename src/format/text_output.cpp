@@ -1,6 +1,7 @@
 #include "format/text_output.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -55,6 +56,11 @@ void TextOutput::fail_with(int error) {
 TextOutput& TextOutput::write(std::string_view bytes) {
   if (!clean()) {
     failed_ = true;
+    return *this;
+  }
+  if (bytes.size() < kBlockSize - std::min(buffer_.size(), kBlockSize) &&
+      std::memchr(bytes.data(), kLineFeed, bytes.size()) == nullptr) {
+    buffer_.append(bytes);
     return *this;
   }
   // Piece by piece, so that a line of any length needs no more than a block

@@ -43,7 +43,13 @@ class TextOutput {
   ~TextOutput();
 
   TextOutput& write(std::string_view bytes);
-  TextOutput& put(char c) { return write(std::string_view(&c, 1)); }
+  TextOutput& put(char c) {
+    if (c != '\n' && clean() && buffer_.size() < kBlockSize) {
+      buffer_.push_back(c);
+      return *this;
+    }
+    return write(std::string_view(&c, 1));
+  }
 
   // Hands everything buffered to the file.
   TextOutput& flush();

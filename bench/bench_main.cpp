@@ -1,0 +1,226 @@
+// zelkor_bench: the performance sweep. For each workload family and size it
+// generates the input (fixed seeds), times the fast chase and, where it
+// finishes in reasonable time, the textbook reference on the same objects,
+// then times whole runs of the zelkor binary against the floor of the job
+// (reading the file and writing each line back, one write per line), and
+// prints one table row with the machine-independent counts beside the times.
+//
+//   zelkor_bench                 the full sweep
+//   zelkor_bench FAMILY N ...    chosen rows
+//   zelkor_bench --startup       the README example against a run that does
+//                                no work (zelkor with no operands)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chase/calculate.h"
+#include "format/reader.h"
+#include "reference_chase.h"
+#include "workloads.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string self;  // this binary, for --measure
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct ChildRun {
+  double seconds = 0;
+  long peak_kib = 0;
+  int status = -1;
+};
+
+// Measures one run of a program from a small process of its own (this
+// binary, started afresh with --measure), so that the memory of the sweep
+// itself never counts towards the child's peak.
+// With `repeats`, the time is the mean of that many runs.
+ChildRun spawn(const std::vector<std::string>& args, int repeats = 1) {
+  std::string command = "'" + self + "' --measure " + std::to_string(repeats);
+  for (const std::string& a : args) command += " '" + a + "'";
+  ChildRun run;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    if (std::fscanf(pipe, "%lf %ld %d", &run.seconds, &run.peak_kib, &run.status) != 3) run.status = -1;
+    pclose(pipe);
+  }
+  return run;
+}
+
+// --measure REPEATS PROGRAM ARGS...: runs it REPEATS times, output to
+// /dev/null, and prints the mean wall time, the peak resident memory (KiB)
+// and the last exit status.
+int measure(int repeats, char** argv) {
+  long peak = 0;
+  int last = -1;
+  const auto start = Clock::now();
+  for (int k = 0; k < repeats; ++k) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen("/dev/null", "w", stderr);
+      execv(argv[0], argv);
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    peak = std::max(peak, usage.ru_maxrss);
+    last = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::printf("%.6f %ld %d\n", seconds_since(start) / repeats, peak, last);
+  return 0;
+}
+
+// The best of `repeats` runs: the least disturbed by the rest of the machine.
+ChildRun best_of(const std::vector<std::string>& args, int repeats) {
+  ChildRun best = spawn(args);
+  for (int k = 1; k < repeats; ++k) {
+    const ChildRun run = spawn(args);
+    if (run.seconds < best.seconds) best = run;
+  }
+  return best;
+}
+
+struct Row {
+  zelkor::Family family;
+  std::size_t n;
+  bool reference;  // whether the textbook chase runs on this row
+};
+
+std::string scratch(const char* name) { return std::string("/tmp/zelkor-bench-") + std::to_string(getpid()) + name; }
+
+bool write_file(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+void print_header() {
+  std::printf("%-9s %8s %10s %5s %5s %10s %10s %9s %9s %9s %6s %9s %9s %10s %10s %10s\n", "family", "n", "bytes",
+              "fast", "ref", "chase_s", "ref_s", "ratio", "run_s", "floor_s", "run/fl", "peak_MiB", "lim_MiB",
+              "fd_apps", "merges", "cells");
+}
+
+bool run_row(const Row& row) {
+  const std::string text = zelkor::generate(row.family, row.n);
+  zelkor::TextInput in = zelkor::TextInput::from_bytes(text);
+  zelkor::Decomposition schemas;
+  zelkor::FdList fds;
+  in >> schemas;
+  zelkor::skip_whitespace(in);
+  in >> fds;
+
+  zelkor::ChaseStats stats;
+  auto start = Clock::now();
+  const bool fast = zelkor::calculate(schemas, fds, &stats);
+  double chase = seconds_since(start);
+  // Repeat short chases so that the time is not the clock's resolution.
+  if (chase < 0.05) {
+    const int repeats = static_cast<int>(std::min(1000.0, 0.2 / std::max(chase, 1e-6)));
+    start = Clock::now();
+    for (int k = 0; k < repeats; ++k) zelkor::calculate(schemas, fds);
+    chase = seconds_since(start) / repeats;
+  }
+
+  std::string ref = "-";
+  std::string ref_time = "-";
+  std::string ratio = "-";
+  bool agree = true;
+  if (row.reference) {
+    start = Clock::now();
+    const bool expected = zelkor::reference_calculate(schemas, fds);
+    const double ref_seconds = seconds_since(start);
+    ref = expected ? "yes" : "no";
+    agree = expected == fast;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4f", ref_seconds);
+    ref_time = buffer;
+    std::snprintf(buffer, sizeof buffer, "%.0fx", ref_seconds / chase);
+    ratio = buffer;
+  }
+
+  const std::string input = scratch(".in");
+  const std::string output = scratch(".out");
+  if (!write_file(input, text)) return false;
+  const int repeats = text.size() < (1u << 20) ? 5 : 3;
+  const ChildRun run = best_of({ZELKOR_BINARY, input, output}, repeats);
+  const ChildRun floor = best_of({ZELKOR_FLOOR, input, output}, repeats);
+  std::remove(input.c_str());
+  std::remove(output.c_str());
+
+  const double limit_mib = (10.0 * static_cast<double>(text.size())) / (1 << 20) + 30;
+  std::printf("%-9s %8zu %10zu %5s %5s %10.6f %10s %9s %9.4f %9.4f %6.2f %9.1f %9.1f %10llu %10llu %10llu%s\n",
+              std::string(zelkor::family_name(row.family)).c_str(), row.n, text.size(), fast ? "yes" : "no",
+              ref.c_str(), chase, ref_time.c_str(), ratio.c_str(), run.seconds, floor.seconds,
+              run.seconds / floor.seconds, static_cast<double>(run.peak_kib) / 1024, limit_mib,
+              static_cast<unsigned long long>(stats.fd_applications), static_cast<unsigned long long>(stats.merges),
+              static_cast<unsigned long long>(stats.cells_stored),
+              agree && run.status == 0 ? "" : "  <-- MISMATCH OR FAILED RUN");
+  std::fflush(stdout);
+  return agree && run.status == 0;
+}
+
+bool startup() {
+  const int runs = 300;
+  auto mean = [&](const std::vector<std::string>& args) {
+    spawn(args);  // warm the caches
+    return spawn(args, runs).seconds;
+  };
+  const std::string output = scratch(".out");
+  const double example = mean({ZELKOR_BINARY, ZELKOR_EXAMPLE, output});
+  const double nothing = mean({ZELKOR_BINARY});
+  std::remove(output.c_str());
+  std::printf("startup: README example %.3f ms, no operands %.3f ms, ratio %.2f (mean of %d runs)\n",
+              example * 1e3, nothing * 1e3, example / nothing, runs);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using zelkor::Family;
+  self = argv[0];
+  if (argc > 3 && std::strcmp(argv[1], "--measure") == 0) return measure(std::atoi(argv[2]), argv + 3);
+  std::vector<Row> rows;
+  if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) return startup() ? 0 : 1;
+  if (argc > 1) {
+    for (int k = 1; k + 1 < argc; k += 2) {
+      Family family{};
+      if (!zelkor::parse_family(argv[k], family)) {
+        std::fprintf(stderr, "unknown family %s\n", argv[k]);
+        return 2;
+      }
+      const auto n = static_cast<std::size_t>(std::strtoull(argv[k + 1], nullptr, 10));
+      rows.push_back(Row{family, n, n <= 1000});
+    }
+  } else {
+    rows = {
+        {Family::kReversedChain, 100, true}, {Family::kReversedChain, 400, true},
+        {Family::kReversedChain, 10000, false},
+        {Family::kRandom, 1000, true},       {Family::kRandom, 25000, false},
+        {Family::kRandom, 50000, false},     {Family::kRandom, 100000, false},
+        {Family::kRandom, 200000, false},    {Family::kLossless, 100, true},
+        {Family::kLossless, 1000, true},     {Family::kLossless, 20000, false},
+        {Family::kWide, 1000, true},         {Family::kWide, 20000, false},
+        {Family::kDense, 1000, true},        {Family::kDense, 10000, false},
+        {Family::kMerges, 1000, true},       {Family::kMerges, 10000, false},
+    };
+  }
+  print_header();
+  bool ok = true;
+  for (const Row& row : rows) ok = run_row(row) && ok;
+  if (argc == 1) ok = startup() && ok;
+  return ok ? 0 : 1;
+}
