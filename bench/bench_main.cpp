@@ -203,19 +203,21 @@ int main(int argc, char** argv) {
         return 2;
       }
       const auto n = static_cast<std::size_t>(std::strtoull(argv[k + 1], nullptr, 10));
-      rows.push_back(Row{family, n, n <= 1000});
+      rows.push_back(Row{family, n, n <= 400});
     }
   } else {
+    // The textbook chase runs where the ratio is a target, and on small rows
+    // of every family; elsewhere it would take hours.
     rows = {
-        {Family::kReversedChain, 100, true}, {Family::kReversedChain, 400, true},
-        {Family::kReversedChain, 10000, false},
-        {Family::kRandom, 1000, true},       {Family::kRandom, 25000, false},
-        {Family::kRandom, 50000, false},     {Family::kRandom, 100000, false},
-        {Family::kRandom, 200000, false},    {Family::kLossless, 100, true},
-        {Family::kLossless, 1000, true},     {Family::kLossless, 20000, false},
-        {Family::kWide, 1000, true},         {Family::kWide, 20000, false},
-        {Family::kDense, 1000, true},        {Family::kDense, 10000, false},
-        {Family::kMerges, 1000, true},       {Family::kMerges, 10000, false},
+        {Family::kReversedChain, 100, true},  {Family::kReversedChain, 400, true},
+        {Family::kReversedChain, 10000, false}, {Family::kRandom, 300, true},
+        {Family::kRandom, 25000, false},      {Family::kRandom, 50000, false},
+        {Family::kRandom, 100000, false},     {Family::kRandom, 200000, false},
+        {Family::kLossless, 100, true},       {Family::kLossless, 1000, true},
+        {Family::kLossless, 10000, false},    {Family::kWide, 300, true},
+        {Family::kWide, 20000, false},        {Family::kDense, 1000, true},
+        {Family::kDense, 10000, false},       {Family::kMerges, 300, true},
+        {Family::kMerges, 3000, false},
     };
   }
   print_header();

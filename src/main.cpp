@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "chase/calculate.h"
@@ -93,6 +94,10 @@ int main(int argc, char** argv) {
     return run(err, argv[1], argv[2]);
   } catch (const std::bad_alloc&) {
     // The line fits the buffer that standard error reserved at start.
+    line_end(err.write("zelkor: out of memory"));
+    return kStatusOutOfMemory;
+  } catch (const std::length_error&) {
+    // A container asked for more than it can ever hold: memory, too.
     line_end(err.write("zelkor: out of memory"));
     return kStatusOutOfMemory;
   }

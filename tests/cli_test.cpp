@@ -1,6 +1,7 @@
 // The command line as a user runs it: the built binary, real files in a
 // temporary folder, the exit status and the exact bytes on standard error.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,8 +52,9 @@ class CliTest : public ::testing::Test {
   }
 
   // Runs the tool with these operands; standard output and error are caught
-  // in files outside the folder under test.
-  Outcome run(const std::vector<std::string>& operands) const {
+  // in files outside the folder under test. `address_space`, when not 0,
+  // limits the tool's memory.
+  Outcome run(const std::vector<std::string>& operands, rlim_t address_space = 0) const {
     const std::string err_path = dir_.string() + ".stderr";
     const std::string out_path = dir_.string() + ".stdout";
     const pid_t pid = fork();
@@ -61,6 +63,10 @@ class CliTest : public ::testing::Test {
       const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(err, 2);
       dup2(out, 1);
+      if (address_space != 0) {
+        const rlimit limit{address_space, address_space};
+        setrlimit(RLIMIT_AS, &limit);
+      }
       std::vector<char*> argv{const_cast<char*>(ZELKOR_BINARY)};
       for (const std::string& o : operands) argv.push_back(const_cast<char*>(o.c_str()));
       argv.push_back(nullptr);
@@ -190,6 +196,17 @@ TEST_F(CliTest, FormatErrorSaysWhereAndCreatesNoReport) {
   EXPECT_EQ(read_file(path("kept")), "old report\n");
   EXPECT_FALSE(fs::exists(path("fresh")));
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(ZELKOR_UNDER_SANITIZERS)
+// Sanitizers reserve far more address space than any limit here allows.
+TEST_F(CliTest, MemoryRunningOutIsReportedWithItsOwnStatus) {
+  write_file("in", std::string(64 << 20, 'N') + ",B\n\nN->B\n");
+  const Outcome o = run({path("in"), path("out")}, rlim_t{96} << 20);
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.err, "zelkor: out of memory\r\n");
+  EXPECT_FALSE(fs::exists(path("out")));
+}
+#endif
 
 // The report the tool must write for an input that reads as these objects.
 std::string expected_report(const Decomposition& schemas, const FdList& fds) {

@@ -1,6 +1,7 @@
 #include "chase/calculate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,12 +12,12 @@
 
 // The chase is sparse. A cell is stored only when it holds 'a' or when its
 // 'b' has been equated with another symbol; a 'b' never touched agrees with
-// no other cell, so it needs no storage. Stored cells are the nodes of a
-// union-find whose classes are the symbols of their column; each class also
-// keeps a circular list of its members, so that when a 'b' class becomes 'a'
-// the rows it reaches can be counted. After one run of every FD over all
-// rows, only changes are passed on: each equating becomes an event for the
-// FDs whose left side holds its column.
+// no other cell, so it needs no storage. Each stored cell holds its symbol,
+// the class of equated cells of its column, in its row's table; a class keeps
+// a circular list of its members, and when two classes merge the smaller
+// one's members are relabelled, so that reading a symbol is one lookup.
+// After one run of every FD over all rows, only changes are passed on: each
+// equating becomes an event for the FDs whose left side holds its column.
 
 namespace zelkor {
 
@@ -103,57 +104,76 @@ class NameIndex {
   std::size_t mask_ = 0;
 };
 
-// (row, column) -> node, open addressing with linear probing.
+// (row, column) -> the cell's class: per row, an open-addressing table of
+// its stored cells. A row's cells sit together, so that the many lookups an FD makes
+// in one row (one per right-side name) stay within a few cache lines.
 class CellIndex {
  public:
+  void resize(std::size_t rows) { rows_.resize(rows); }
+
   Index find(Index row, Index column) const {
-    if (keys_.empty()) return kNone;
-    const std::uint64_t key = pack(row, column);
-    for (std::size_t i = mix(key) & mask_;; i = (i + 1) & mask_) {
-      if (keys_[i] == key) return values_[i];
-      if (keys_[i] == kEmpty) return kNone;
+    const RowTable& table = rows_[row];
+    if (table.slots.empty()) return kNone;
+    for (std::size_t i = slot_of(table, column);; i = (i + 1) & table.mask) {
+      const std::uint64_t slot = table.slots[i];
+      if (slot == kEmpty) return kNone;
+      if (static_cast<Index>(slot >> 32) == column) return static_cast<Index>(slot);
+    }
+  }
+
+  // Points a stored cell at another class.
+  void set(Index row, Index column, Index node) {
+    RowTable& table = rows_[row];
+    for (std::size_t i = slot_of(table, column);; i = (i + 1) & table.mask) {
+      if (static_cast<Index>(table.slots[i] >> 32) == column) {
+        table.slots[i] = (static_cast<std::uint64_t>(column) << 32) | node;
+        return;
+      }
     }
   }
 
   // The cell must not be present yet.
   void insert(Index row, Index column, Index node) {
-    if ((size_ + 1) * 2 > keys_.size()) grow();
-    place(pack(row, column), node);
-    ++size_;
-  }
-
-  void reserve(std::size_t cells) {
-    while (cells * 2 > keys_.size()) grow();
+    RowTable& table = rows_[row];
+    if ((table.count + 1) * 2 > table.slots.size()) grow(table);
+    place(table, column, node);
+    ++table.count;
   }
 
  private:
   static constexpr std::uint64_t kEmpty = UINT64_MAX;
 
-  static std::uint64_t pack(Index row, Index column) {
-    return (static_cast<std::uint64_t>(row) << 32) | column;
+  struct RowTable {
+    std::vector<std::uint64_t> slots;  // column << 32 | node
+    std::size_t mask = 0;
+    std::size_t count = 0;
+    int shift = 64;
+  };
+
+  // Fibonacci hashing: the top bits of the column times 2^64 / phi. The
+  // columns of a row are mostly runs of numbers close together (names are
+  // numbered in order of first sight), and this spreads such runs evenly,
+  // with almost no collisions.
+  static std::size_t slot_of(const RowTable& table, Index column) {
+    return static_cast<std::size_t>((column * 0x9E3779B97F4A7C15ULL) >> table.shift);
   }
 
-  void place(std::uint64_t key, Index node) {
-    std::size_t i = mix(key) & mask_;
-    while (keys_[i] != kEmpty) i = (i + 1) & mask_;
-    keys_[i] = key;
-    values_[i] = node;
+  static void place(RowTable& table, Index column, Index node) {
+    std::size_t i = slot_of(table, column);
+    while (table.slots[i] != kEmpty) i = (i + 1) & table.mask;
+    table.slots[i] = (static_cast<std::uint64_t>(column) << 32) | node;
   }
 
-  void grow() {
-    std::vector<std::uint64_t> keys(keys_.empty() ? 64 : keys_.size() * 2, kEmpty);
-    std::vector<Index> values(keys.size());
-    keys.swap(keys_);
-    values.swap(values_);
-    mask_ = keys_.size() - 1;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-      if (keys[i] != kEmpty) place(keys[i], values[i]);
+  static void grow(RowTable& table) {
+    std::vector<std::uint64_t> old(table.slots.empty() ? 8 : table.slots.size() * 2, kEmpty);
+    old.swap(table.slots);
+    table.mask = table.slots.size() - 1;
+    table.shift = 64 - std::countr_zero(table.slots.size());
+    for (std::uint64_t slot : old)
+      if (slot != kEmpty) place(table, static_cast<Index>(slot >> 32), static_cast<Index>(slot));
   }
 
-  std::vector<std::uint64_t> keys_;
-  std::vector<Index> values_;
-  std::size_t mask_ = 0;
-  std::size_t size_ = 0;
+  std::vector<RowTable> rows_;
 };
 
 // All FDs with one left side: its columns, distinct and sorted, and the
@@ -268,7 +288,7 @@ class Chase {
 
   ChaseStats stats() const {
     ChaseStats stats = stats_;
-    stats.cells_stored = parent_.size();
+    stats.cells_stored = row_of_.size();
     return stats;
   }
 
@@ -417,7 +437,7 @@ class Chase {
   void set_up() {
     a_count_.assign(rows_, 0);
     std::vector<Index> a_class(universe_, kNone);
-    cells_.reserve(schema_columns_.size());
+    cells_.resize(rows_);
     reserve_nodes(schema_columns_.size());
     for (Index row = 0; row < rows_; ++row) {
       for (Index k = schema_begin_[row]; k < schema_begin_[row + 1]; ++k) {
@@ -436,40 +456,30 @@ class Chase {
   }
 
   void reserve_nodes(std::size_t nodes) {
-    parent_.reserve(nodes);
     next_.reserve(nodes);
     row_of_.reserve(nodes);
     size_.reserve(nodes);
     is_a_.reserve(nodes);
   }
 
-  Index find(Index node) {
-    while (parent_[node] != node) {
-      parent_[node] = parent_[parent_[node]];
-      node = parent_[node];
-    }
-    return node;
-  }
-
-  // Stores the cell (row, column), alone in a class of its own when `root` is
-  // kNone, else joined to the class whose root is `root`.
-  Index add_node(Index row, Index column, Index root) {
-    const auto node = static_cast<Index>(parent_.size());
+  // Stores the cell (row, column), alone in a class of its own when `cls` is
+  // kNone, else joined to class `cls`. Returns the cell's class.
+  Index add_node(Index row, Index column, Index cls) {
+    const auto node = static_cast<Index>(row_of_.size());
     row_of_.push_back(row);
     size_.push_back(1);
     is_a_.push_back(0);
-    if (root == kNone) {
-      parent_.push_back(node);
+    if (cls == kNone) {
+      cls = node;
       next_.push_back(node);
     } else {
-      parent_.push_back(root);
-      next_.push_back(next_[root]);
-      next_[root] = node;
-      ++size_[root];
+      next_.push_back(next_[cls]);
+      next_[cls] = node;
+      ++size_[cls];
     }
-    cells_.insert(row, column, node);
+    cells_.insert(row, column, cls);
     column_nodes_[column].push_back(node);
-    return node;
+    return cls;
   }
 
   // The row has gained 'a' on a universe column.
@@ -479,25 +489,24 @@ class Chase {
 
   bool has_multi_uses(Index column) const { return multi_begin_[column] != multi_begin_[column + 1]; }
 
-  // Joins the untouched cell (row, column) to the class of `node`.
-  void join(Index row, Index column, Index node) {
-    const Index root = find(node);
-    add_node(row, column, root);
-    if (is_a_[root] && column < universe_) count_a(row);
+  // Joins the untouched cell (row, column) to class `cls`.
+  void join(Index row, Index column, Index cls) {
+    add_node(row, column, cls);
+    if (is_a_[cls] && column < universe_) count_a(row);
     ++stats_.merges;
     const auto begin = static_cast<Index>(event_rows_.size());
     if (has_multi_uses(column)) event_rows_.push_back(row);
-    events_.push_back(Event{column, row, row_of_[root], begin, static_cast<Index>(event_rows_.size())});
+    events_.push_back(Event{column, row, row_of_[cls], begin, static_cast<Index>(event_rows_.size())});
   }
 
-  void unite(Index x, Index y, Index column) {
-    Index rx = find(x);
-    Index ry = find(y);
-    if (rx == ry) return;
-    if (size_[rx] < size_[ry]) std::swap(rx, ry);
-    if (is_a_[rx] != is_a_[ry] && column < universe_) {
+  // Merges two classes of `column`: the smaller one's cells are relabelled,
+  // so that a cell's class is always read straight from its row.
+  void unite(Index big, Index small, Index column) {
+    if (big == small) return;
+    if (size_[big] < size_[small]) std::swap(big, small);
+    if (is_a_[big] != is_a_[small] && column < universe_) {
       // Every member of the 'b' class now holds 'a'.
-      const Index b = is_a_[rx] ? ry : rx;
+      const Index b = is_a_[big] ? small : big;
       Index m = b;
       do {
         count_a(row_of_[m]);
@@ -505,18 +514,17 @@ class Chase {
       } while (m != b);
     }
     const auto begin = static_cast<Index>(event_rows_.size());
-    if (has_multi_uses(column)) {
-      Index m = ry;
-      do {
-        event_rows_.push_back(row_of_[m]);
-        m = next_[m];
-      } while (m != ry);
-    }
-    events_.push_back(Event{column, row_of_[ry], row_of_[rx], begin, static_cast<Index>(event_rows_.size())});
-    is_a_[rx] = is_a_[rx] | is_a_[ry];
-    parent_[ry] = rx;
-    size_[rx] += size_[ry];
-    std::swap(next_[rx], next_[ry]);
+    const bool record = has_multi_uses(column);
+    Index m = small;
+    do {
+      cells_.set(row_of_[m], column, big);
+      if (record) event_rows_.push_back(row_of_[m]);
+      m = next_[m];
+    } while (m != small);
+    events_.push_back(Event{column, row_of_[small], row_of_[big], begin, static_cast<Index>(event_rows_.size())});
+    is_a_[big] = is_a_[big] | is_a_[small];
+    size_[big] += size_[small];
+    std::swap(next_[big], next_[small]);
     ++stats_.merges;
   }
 
@@ -582,7 +590,7 @@ class Chase {
       }
     }
     // Keep the rows waiting for their FDs bounded by the tableau's own size.
-    if (total_pending_ > std::max<std::size_t>(std::size_t{1} << 20, parent_.size()))
+    if (total_pending_ > std::max<std::size_t>(std::size_t{1} << 20, row_of_.size()))
       for (Index f : queue_) make_full(f);
   }
 
@@ -608,7 +616,7 @@ class Chase {
     for (std::size_t i = 0; i < candidates.size() && !found_; ++i) {
       const Index node = candidates[i];
       const Index row = row_of_[node];
-      if (!signature(fd, row, node, pivot)) continue;
+      if (!signature(fd, row)) continue;
       bool inserted = false;
       GroupTable::Entry& group = groups_.find_or_insert(signature_.data(), row, inserted);
       if (!inserted) equate_rhs(fd, group.row, row);
@@ -616,13 +624,12 @@ class Chase {
   }
 
   // Fills signature_ with the row's classes on the FD's left side; false
-  // when the row has an untouched cell there. `node` is its cell in `known`.
-  bool signature(const CompiledFd& fd, Index row, Index node, Index known) {
+  // when the row has an untouched cell there.
+  bool signature(const CompiledFd& fd, Index row) {
     for (Index k = fd.lhs_begin; k < fd.lhs_end; ++k) {
-      const Index column = lhs_pool_[k];
-      const Index cell = column == known ? node : cells_.find(row, column);
-      if (cell == kNone) return false;
-      signature_[k - fd.lhs_begin] = find(cell);
+      const Index cls = cells_.find(row, lhs_pool_[k]);
+      if (cls == kNone) return false;
+      signature_[k - fd.lhs_begin] = cls;
     }
     return true;
   }
@@ -642,7 +649,7 @@ class Chase {
     signature_.resize(width);
     seen_.reset(rows.size(), width);
     for (Index row : rows) {
-      if (!signature(fd, row, kNone, kNone)) continue;
+      if (!signature(fd, row)) continue;
       bool inserted = false;
       seen_.find_or_insert(signature_.data(), row, inserted);
       // Every row with this signature is reached from the first one.
@@ -664,8 +671,7 @@ class Chase {
         bool agree = true;
         for (std::size_t k = 0; k < width && agree; ++k) {
           if (k == smallest) continue;
-          const Index cell = cells_.find(other, lhs_pool_[fd.lhs_begin + k]);
-          agree = cell != kNone && find(cell) == signature_[k];
+          agree = cells_.find(other, lhs_pool_[fd.lhs_begin + k]) == signature_[k];
         }
         if (agree) equate_rhs(fd, row, other);
         if (found_) return;
@@ -693,8 +699,7 @@ class Chase {
   std::vector<Index> multi_begin_;
   std::vector<Index> multi_uses_;
 
-  // Nodes: one per stored cell.
-  std::vector<Index> parent_;
+  // Nodes: one per stored cell. A class is named by one of its nodes.
   std::vector<Index> next_;  // circular list of the class's members
   std::vector<Index> row_of_;
   std::vector<Index> size_;         // valid at roots
