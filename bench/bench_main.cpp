@@ -9,6 +9,7 @@
 //   zelkor_bench FAMILY N ...    chosen rows
 //   zelkor_bench --startup       the README example against a run that does
 //                                no work (zelkor with no operands)
+//   zelkor_bench --odd           big and odd inputs: time and peak memory
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,11 +62,19 @@ ChildRun spawn(const std::vector<std::string>& args, int repeats = 1) {
 // --measure REPEATS PROGRAM ARGS...: runs it REPEATS times, output to
 // /dev/null, and prints the mean wall time, the peak resident memory (KiB)
 // and the last exit status.
+// A negative REPEATS removes the last argument's file before each run, for
+// timing runs that create their report afresh.
 int measure(int repeats, char** argv) {
+  const bool fresh = repeats < 0;
+  repeats = std::abs(repeats);
+  char* last_argument = argv[0];
+  for (char** a = argv; *a != nullptr; ++a) last_argument = *a;
   long peak = 0;
   int last = -1;
-  const auto start = Clock::now();
+  double total = 0;
   for (int k = 0; k < repeats; ++k) {
+    if (fresh) unlink(last_argument);
+    const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
       std::freopen("/dev/null", "w", stdout);
@@ -75,10 +85,11 @@ int measure(int repeats, char** argv) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
+    total += seconds_since(start);
     peak = std::max(peak, usage.ru_maxrss);
     last = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::printf("%.6f %ld %d\n", seconds_since(start) / repeats, peak, last);
+  std::printf("%.6f %ld %d\n", total / repeats, peak, last);
   return 0;
 }
 
@@ -172,18 +183,65 @@ bool run_row(const Row& row) {
   return agree && run.status == 0;
 }
 
+// Big and odd inputs through the binary: time, peak memory, status.
+bool odd_inputs() {
+  struct Odd {
+    const char* label;
+    std::string bytes;
+    int status;
+  };
+  std::mt19937_64 rng(11);
+  std::string random_bytes(10u << 20, '\0');
+  for (char& c : random_bytes) c = static_cast<char>(rng());
+  std::string schema_lines;
+  for (int i = 0; i < 1'000'000; ++i) schema_lines += zelkor::attribute_name(static_cast<std::size_t>(i % 5000)) + ",B\n";
+  std::string high;
+  for (int i = 0; i < (1 << 20); ++i) high += static_cast<char>(0x80 + i % 128);
+  std::string nul(1 << 20, '\0');
+  std::string early_end = "A,B\nB,C\n\nB->C\n\n" + std::string(200u << 20, 'X');
+  const Odd odds[] = {
+      {"name_100MB", std::string(100u << 20, 'N') + ",B\n\nN->B\n", 0},
+      {"schema_lines_1M", schema_lines + "\nB->A\n", 0},
+      {"commas_1M", std::string(1'000'000, ',') + "\n\n", 0},
+      {"random_10MB", random_bytes, -1},
+      {"lone_CRs_1M", "A" + std::string(1'000'000, '\r') + "A->B\r", 0},
+      {"NUL_1MB", "A" + nul + "\n\nA->B\n", 0},
+      {"high_bytes_1MB", "A" + high + "\n\nA->B\n", 0},
+      {"ends_in_arrow", "A,B\n\nA-", 1},
+      {"fd_section_ends_early_200MB", early_end, 0},
+  };
+  std::printf("%-28s %11s %5s %9s %9s\n", "input", "bytes", "exit", "run_s", "peak_MiB");
+  bool ok = true;
+  const std::string input = scratch(".odd");
+  const std::string output = scratch(".out");
+  for (const Odd& odd : odds) {
+    if (!write_file(input, odd.bytes)) return false;
+    const ChildRun run = spawn({ZELKOR_BINARY, input, output});
+    const bool expected = odd.status < 0 ? (run.status == 0 || run.status == 1) : run.status == odd.status;
+    std::printf("%-28s %11zu %5d %9.3f %9.1f%s\n", odd.label, odd.bytes.size(), run.status, run.seconds,
+                static_cast<double>(run.peak_kib) / 1024, expected ? "" : "  <-- UNEXPECTED STATUS");
+    std::fflush(stdout);
+    ok = ok && expected;
+  }
+  std::remove(input.c_str());
+  std::remove(output.c_str());
+  return ok;
+}
+
 bool startup() {
   const int runs = 300;
-  auto mean = [&](const std::vector<std::string>& args) {
+  auto mean = [&](const std::vector<std::string>& args, int repeats) {
     spawn(args);  // warm the caches
-    return spawn(args, runs).seconds;
+    return spawn(args, repeats).seconds;
   };
   const std::string output = scratch(".out");
-  const double example = mean({ZELKOR_BINARY, ZELKOR_EXAMPLE, output});
-  const double nothing = mean({ZELKOR_BINARY});
+  const double nothing = mean({ZELKOR_BINARY}, runs);
+  const double created = mean({ZELKOR_BINARY, ZELKOR_EXAMPLE, output}, -runs);
+  const double truncated = mean({ZELKOR_BINARY, ZELKOR_EXAMPLE, output}, runs);
   std::remove(output.c_str());
-  std::printf("startup: README example %.3f ms, no operands %.3f ms, ratio %.2f (mean of %d runs)\n",
-              example * 1e3, nothing * 1e3, example / nothing, runs);
+  std::printf("startup (mean of %d runs): no operands %.3f ms; README example creating its report %.3f ms "
+              "(ratio %.2f), truncating last run's report %.3f ms (ratio %.2f)\n",
+              runs, nothing * 1e3, created * 1e3, created / nothing, truncated * 1e3, truncated / nothing);
   return true;
 }
 
@@ -195,6 +253,7 @@ int main(int argc, char** argv) {
   if (argc > 3 && std::strcmp(argv[1], "--measure") == 0) return measure(std::atoi(argv[2]), argv + 3);
   std::vector<Row> rows;
   if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) return startup() ? 0 : 1;
+  if (argc > 1 && std::strcmp(argv[1], "--odd") == 0) return odd_inputs() ? 0 : 1;
   if (argc > 1) {
     for (int k = 1; k + 1 < argc; k += 2) {
       Family family{};
@@ -210,7 +269,7 @@ int main(int argc, char** argv) {
     // of every family; elsewhere it would take hours.
     rows = {
         {Family::kReversedChain, 100, true},  {Family::kReversedChain, 400, true},
-        {Family::kReversedChain, 10000, false}, {Family::kRandom, 300, true},
+        {Family::kReversedChain, 2000, false},  {Family::kRandom, 300, true},
         {Family::kRandom, 25000, false},      {Family::kRandom, 50000, false},
         {Family::kRandom, 100000, false},     {Family::kRandom, 200000, false},
         {Family::kLossless, 100, true},       {Family::kLossless, 1000, true},
