@@ -27,6 +27,14 @@ inline bool read_all(TextInput& in, Decomposition& schemas, FdList& fds) {
   }
 }
 
+// An output stream whose file is the string `file`.
+inline TextOutput memory_output(std::string& file) {
+  return TextOutput([&file](const char* data, std::size_t size) {
+    file.append(data, size);
+    return true;
+  });
+}
+
 // The report of a whole run, written onto memory; empty on a format error.
 inline std::string run_job(const std::string& bytes, std::size_t block_size) {
   TextInput in = TextInput::from_bytes(bytes, block_size);
@@ -34,10 +42,7 @@ inline std::string run_job(const std::string& bytes, std::size_t block_size) {
   FdList fds;
   if (!read_all(in, schemas, fds)) return {};
   std::string report;
-  TextOutput out([&report](const char* data, std::size_t size) {
-    report.append(data, size);
-    return true;
-  });
+  TextOutput out = memory_output(report);
   line_end(out << schemas);
   line_end(out << fds);
   line_end(out.write(calculate(schemas, fds) ? kLossless : kNotLossless));
@@ -57,10 +62,7 @@ inline bool properties_hold(const std::string& bytes) {
   if (!read_all(in, schemas, fds)) return true;
 
   std::string echo;
-  TextOutput out([&echo](const char* data, std::size_t size) {
-    echo.append(data, size);
-    return true;
-  });
+  TextOutput out = memory_output(echo);
   line_end(out << schemas);
   line_end(out << fds);
   out.close();

@@ -5,10 +5,11 @@
 // verdict of the lossless-join test.
 //
 // Exit status: 0 on success; 1 on a format error; 2 when the input cannot be
-// read or the report cannot be written; 3 when memory runs out; -1 (255) when
-// an operand is missing. Diagnostics go to standard error, nothing to
-// standard output.
+// read or the report cannot be written; 3 when memory runs out (also when a
+// file cannot be opened for want of memory); -1 (255) when an operand is
+// missing. Diagnostics go to standard error, nothing to standard output.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -33,8 +34,19 @@ constexpr int kStatusUsage = -1;
 // One diagnostic line on standard error.
 void diagnose(zelkor::TextOutput& err, const std::string& line) { line_end(err.write(line)); }
 
-void diagnose_file(zelkor::TextOutput& err, const char* action, const std::string& path, int error) {
+void diagnose_out_of_memory(zelkor::TextOutput& err) {
+  // The line fits the buffer that standard error reserved at start.
+  line_end(err.write("zelkor: out of memory"));
+}
+
+// Reports a file that could not be read or written; returns the status.
+int file_failure(zelkor::TextOutput& err, const char* action, const std::string& path, int error) {
+  if (error == ENOMEM) {
+    diagnose_out_of_memory(err);
+    return kStatusOutOfMemory;
+  }
   diagnose(err, std::string("zelkor: cannot ") + action + " " + path + ": " + std::strerror(error));
+  return kStatusFileError;
 }
 
 int run(zelkor::TextOutput& err, const std::string& input_path, const std::string& output_path) {
@@ -42,10 +54,7 @@ int run(zelkor::TextOutput& err, const std::string& input_path, const std::strin
   zelkor::FdList fds;
   {
     zelkor::TextInput in = zelkor::TextInput::open(input_path);
-    if (in.error() != 0) {
-      diagnose_file(err, "read", input_path, in.error());
-      return kStatusFileError;
-    }
+    if (in.error() != 0) return file_failure(err, "read", input_path, in.error());
     try {
       in >> decomposition;
       skip_whitespace(in);
@@ -57,10 +66,7 @@ int run(zelkor::TextOutput& err, const std::string& input_path, const std::strin
       return kStatusFormatError;
     }
     // A read error reads as the end of the input; the data is then cut short.
-    if (in.error() != 0) {
-      diagnose_file(err, "read", input_path, in.error());
-      return kStatusFileError;
-    }
+    if (in.error() != 0) return file_failure(err, "read", input_path, in.error());
     // The input is closed here, before the output is created, so that both
     // operands may name the same file.
   }
@@ -74,10 +80,7 @@ int run(zelkor::TextOutput& err, const std::string& input_path, const std::strin
     const bool lossless = zelkor::calculate(decomposition, fds);
     line_end(out.write(lossless ? zelkor::kLossless : zelkor::kNotLossless));
   }
-  if (!out.close()) {
-    diagnose_file(err, "write", output_path, out.error());
-    return kStatusFileError;
-  }
+  if (!out.close()) return file_failure(err, "write", output_path, out.error());
   return 0;
 }
 
@@ -93,12 +96,11 @@ int main(int argc, char** argv) {
   try {
     return run(err, argv[1], argv[2]);
   } catch (const std::bad_alloc&) {
-    // The line fits the buffer that standard error reserved at start.
-    line_end(err.write("zelkor: out of memory"));
+    diagnose_out_of_memory(err);
     return kStatusOutOfMemory;
   } catch (const std::length_error&) {
     // A container asked for more than it can ever hold: memory, too.
-    line_end(err.write("zelkor: out of memory"));
+    diagnose_out_of_memory(err);
     return kStatusOutOfMemory;
   }
 }

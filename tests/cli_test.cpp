@@ -54,7 +54,10 @@ class CliTest : public ::testing::Test {
   // Runs the tool with these operands; standard output and error are caught
   // in files outside the folder under test. `address_space`, when not 0,
   // limits the tool's memory.
-  Outcome run(const std::vector<std::string>& operands, rlim_t address_space = 0) const {
+  // `environment` is added to the tool's environment (only the fault shim
+  // reads it).
+  Outcome run(const std::vector<std::string>& operands, rlim_t address_space = 0,
+              const std::vector<std::pair<std::string, std::string>>& environment = {}) const {
     const std::string err_path = dir_.string() + ".stderr";
     const std::string out_path = dir_.string() + ".stdout";
     const pid_t pid = fork();
@@ -63,6 +66,7 @@ class CliTest : public ::testing::Test {
       const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(err, 2);
       dup2(out, 1);
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
       if (address_space != 0) {
         const rlimit limit{address_space, address_space};
         setrlimit(RLIMIT_AS, &limit);
@@ -205,6 +209,79 @@ TEST_F(CliTest, MemoryRunningOutIsReportedWithItsOwnStatus) {
   EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.err, "zelkor: out of memory\r\n");
   EXPECT_FALSE(fs::exists(path("out")));
+}
+#endif
+
+#ifdef ZELKOR_FAULT_SHIM
+// SQLite-style anomaly tests through the binary: the N-th read, write or
+// allocation fails, for N = 1, 2, ... until the run gets through.
+class FaultTest : public CliTest {
+ protected:
+  // An input of `schemas` lines and the report it should give.
+  void prepare(std::size_t schemas) {
+    std::string input;
+    for (std::size_t i = 0; i < schemas; ++i) {
+      input += 'P';
+      input.append(1 + i % 5, 'x');
+      input += ",Q\n";
+    }
+    input += "Q,R\n\nQ->R\n";
+    write_file("in", input);
+    ASSERT_EQ(run({path("in"), path("good")}).status, 0);
+    report_ = read_file(path("good"));
+  }
+
+  Outcome run_failing(const char* what, long n) const {
+    fs::remove(path("out"));
+    return run({path("in"), path("out")}, 0, {{"LD_PRELOAD", ZELKOR_FAULT_SHIM}, {what, std::to_string(n)}});
+  }
+
+  std::string report_;
+};
+
+TEST_F(FaultTest, ReadFailingAtTheNthReadIsReportedAndCreatesNoReport) {
+  prepare(12000);  // a few blocks, so that reads fail at every stage
+  long n = 1;
+  for (;; ++n) {
+    ASSERT_LT(n, 100);
+    const Outcome o = run_failing("ZELKOR_FAIL_READ", n);
+    if (o.status == 0) break;
+    EXPECT_EQ(o.status, 2) << n;
+    EXPECT_EQ(o.err, "zelkor: cannot read " + path("in") + ": Input/output error\r\n") << n;
+    EXPECT_FALSE(fs::exists(path("out"))) << n;
+  }
+  EXPECT_GT(n, 3);  // the input took several reads
+  EXPECT_EQ(read_file(path("out")), report_);
+}
+
+TEST_F(FaultTest, WriteFailingAtTheNthWriteKeepsTheLinesBefore) {
+  prepare(40);
+  long n = 1;
+  for (;; ++n) {
+    ASSERT_LT(n, 20000);
+    const Outcome o = run_failing("ZELKOR_FAIL_WRITE", n);
+    if (o.status == 0) break;
+    EXPECT_EQ(o.status, 2) << n;
+    EXPECT_EQ(o.err, "zelkor: cannot write " + path("out") + ": No space left on device\r\n") << n;
+    // One write per line: exactly the first n - 1 lines are in the file.
+    std::size_t end = 0;
+    for (long k = 1; k < n; ++k) end = report_.find("\r\n", end) + 2;
+    ASSERT_EQ(read_file(path("out")), report_.substr(0, end)) << n;
+  }
+  EXPECT_EQ(read_file(path("out")), report_);
+}
+
+TEST_F(FaultTest, AllocationFailingAtTheNthAllocationEndsWithItsOwnStatus) {
+  prepare(40);
+  long n = 1;
+  for (;; ++n) {
+    ASSERT_LT(n, 1'000'000);
+    const Outcome o = run_failing("ZELKOR_FAIL_ALLOC", n);
+    if (o.status == 0) break;
+    EXPECT_EQ(o.status, 3) << n;
+    EXPECT_EQ(o.err, "zelkor: out of memory\r\n") << n;
+  }
+  EXPECT_EQ(read_file(path("out")), report_);
 }
 #endif
 
