@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
         return 2;
       }
       const auto n = static_cast<std::size_t>(std::strtoull(argv[k + 1], nullptr, 10));
-      rows.push_back(Row{family, n, n <= 400});
+      rows.push_back(Row{family, n, n <= 1000});
     }
   } else {
     // The textbook chase runs where the ratio is a target, and on small rows
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
         {Family::kRandom, 25000, false},      {Family::kRandom, 50000, false},
         {Family::kRandom, 100000, false},     {Family::kRandom, 200000, false},
         {Family::kLossless, 100, true},       {Family::kLossless, 1000, true},
-        {Family::kLossless, 10000, false},    {Family::kWide, 300, true},
+        {Family::kLossless, 3000, false},     {Family::kWide, 300, true},
         {Family::kWide, 20000, false},        {Family::kDense, 1000, true},
         {Family::kDense, 10000, false},       {Family::kMerges, 300, true},
         {Family::kMerges, 3000, false},

@@ -121,6 +121,12 @@ class CellIndex {
     }
   }
 
+  // A hint that the cell will be looked up soon.
+  void prefetch(Index row, Index column) const {
+    const RowTable& table = rows_[row];
+    if (!table.slots.empty()) __builtin_prefetch(table.slots.data() + slot_of(table, column));
+  }
+
   // Points a stored cell at another class.
   void set(Index row, Index column, Index node) {
     RowTable& table = rows_[row];
@@ -545,7 +551,20 @@ class Chase {
 
   // Equates the two rows' cells on every right-side column of the FD.
   void equate_rhs(const CompiledFd& fd, Index row_u, Index row_v) {
-    for (Index k = fd.rhs_begin; k < fd.rhs_end && !found_; ++k) equate(row_u, row_v, rhs_pool_[k]);
+    // The lookups of a long right side miss the cache; ask for the cells of
+    // a few names ahead while working on this one.
+    constexpr Index kAhead = 4;
+    for (Index k = fd.rhs_begin; k < fd.rhs_end && k < fd.rhs_begin + kAhead; ++k) {
+      cells_.prefetch(row_u, rhs_pool_[k]);
+      cells_.prefetch(row_v, rhs_pool_[k]);
+    }
+    for (Index k = fd.rhs_begin; k < fd.rhs_end && !found_; ++k) {
+      if (k + kAhead < fd.rhs_end) {
+        cells_.prefetch(row_u, rhs_pool_[k + kAhead]);
+        cells_.prefetch(row_v, rhs_pool_[k + kAhead]);
+      }
+      equate(row_u, row_v, rhs_pool_[k]);
+    }
   }
 
   // The pivot of an FD: its left-side column with the fewest stored cells.
