@@ -43,6 +43,12 @@ class NameIndex {
  public:
   std::size_t size() const { return names_.size(); }
 
+  // A hint that `name` will be interned soon: the table is larger than the
+  // caches, and a schema's names can be fetched together.
+  void prefetch(std::string_view name) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash_of(name) & mask_]);
+  }
+
   // The name's column, numbered in order of first sight.
   Index intern(std::string_view name) {
     if ((names_.size() + 1) * 2 > slots_.size()) grow();
@@ -308,6 +314,7 @@ class Chase {
     schema_begin_.reserve(decomposition.size() + 1);
     schema_begin_.push_back(0);
     for (const AttributeList& schema : decomposition) {
+      for (const AttributeName& name : schema) columns_.prefetch(name);
       for (const AttributeName& name : schema) schema_columns_.push_back(column_of(name));
       schema_begin_.push_back(static_cast<Index>(schema_columns_.size()));
     }
@@ -366,6 +373,8 @@ class Chase {
     lhs_at_.push_back(0);
     rhs_at_.push_back(0);
     for (const Fd& fd : fds) {
+      for (const AttributeName& name : fd.lhs) columns_.prefetch(name);
+      for (const AttributeName& name : fd.rhs) columns_.prefetch(name);
       const auto begin = static_cast<std::ptrdiff_t>(lhs_all_.size());
       for (const AttributeName& name : fd.lhs) lhs_all_.push_back(column_of(name));
       std::sort(lhs_all_.begin() + begin, lhs_all_.end());
