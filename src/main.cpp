@@ -84,9 +84,8 @@ int run(zelkor::TextOutput& err, const std::string& input_path, const std::strin
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run, with its diagnostics on a standard error stream of our own.
+int run_reporting(int argc, char** argv) {
   zelkor::TextOutput err = zelkor::TextOutput::standard_error();
   if (argc <= 2) {
     line_end(err.write("One or more parameter missing."));
@@ -101,6 +100,18 @@ int main(int argc, char** argv) {
   } catch (const std::length_error&) {
     // A container asked for more than it can ever hold: memory, too.
     diagnose_out_of_memory(err);
+    return kStatusOutOfMemory;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_reporting(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out before standard error's own stream was set up.
+    std::fputs("zelkor: out of memory\r\n", stderr);
     return kStatusOutOfMemory;
   }
 }
