@@ -165,7 +165,7 @@ bool run_row(const Row& row) {
   const std::string input = scratch(".in");
   const std::string output = scratch(".out");
   if (!write_file(input, text)) return false;
-  const int repeats = text.size() < (1u << 20) ? 5 : 3;
+  const int repeats = text.size() < (4u << 20) ? 9 : 5;
   const ChildRun run = best_of({ZELKOR_BINARY, input, output}, repeats);
   const ChildRun floor = best_of({ZELKOR_FLOOR, input, output}, repeats);
   std::remove(input.c_str());

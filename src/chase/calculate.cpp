@@ -45,14 +45,19 @@ class NameIndex {
 
   // A hint that `name` will be interned soon: the table is larger than the
   // caches, and a schema's names can be fetched together.
-  void prefetch(std::string_view name) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash_of(name) & mask_]);
+  // Returns the name's hash, for intern.
+  std::uint64_t prefetch(std::string_view name) const {
+    const std::uint64_t hash = hash_of(name);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask_]);
+    return hash;
   }
 
   // The name's column, numbered in order of first sight.
-  Index intern(std::string_view name) {
+  Index intern(std::string_view name) { return intern(name, hash_of(name)); }
+
+  // The same, with the name's hash already at hand.
+  Index intern(std::string_view name, std::uint64_t hash) {
     if ((names_.size() + 1) * 2 > slots_.size()) grow();
-    const std::uint64_t hash = hash_of(name);
     const std::uint64_t key = key_of(name);
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
@@ -75,9 +80,16 @@ class NameIndex {
 
   // The first seven bytes and the length (capped at 255): the whole name
   // when it is shorter than eight bytes.
+  // Up to seven bytes, little-endian: names are short, and a call of
+  // memcpy with a variable length would cost more than the loop.
+  static std::uint64_t load_short(const char* bytes, std::size_t n) {
+    std::uint64_t word = 0;
+    for (std::size_t k = 0; k < n; ++k) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[k])) << (8 * k);
+    return word;
+  }
+
   static std::uint64_t key_of(std::string_view name) {
-    std::uint64_t key = 0;
-    std::memcpy(&key, name.data(), std::min<std::size_t>(name.size(), 7));
+    const std::uint64_t key = load_short(name.data(), std::min<std::size_t>(name.size(), 7));
     return key | (static_cast<std::uint64_t>(std::min<std::size_t>(name.size(), 255)) << 56);
   }
 
@@ -89,9 +101,7 @@ class NameIndex {
       std::memcpy(&word, name.data() + i, 8);
       hash = mix(hash ^ word);
     }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, name.data() + i, name.size() - i);
-    return mix(hash ^ tail);
+    return mix(hash ^ load_short(name.data() + i, name.size() - i));
   }
 
   void grow() {
@@ -313,9 +323,11 @@ class Chase {
     schema_columns_.reserve(names);
     schema_begin_.reserve(decomposition.size() + 1);
     schema_begin_.push_back(0);
+    std::vector<std::uint64_t> hashes;
     for (const AttributeList& schema : decomposition) {
-      for (const AttributeName& name : schema) columns_.prefetch(name);
-      for (const AttributeName& name : schema) schema_columns_.push_back(column_of(name));
+      hashes.clear();
+      for (const AttributeName& name : schema) hashes.push_back(columns_.prefetch(name));
+      for (std::size_t k = 0; k < schema.size(); ++k) schema_columns_.push_back(columns_.intern(schema[k], hashes[k]));
       schema_begin_.push_back(static_cast<Index>(schema_columns_.size()));
     }
     // Columns numbered below this are the universe.
