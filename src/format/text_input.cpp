@@ -1,5 +1,6 @@
 #include "format/text_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>

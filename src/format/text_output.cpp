@@ -1,7 +1,7 @@
 #include "format/text_output.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
