@@ -75,12 +75,6 @@ void TextInput::append_letters(std::string& out) {
   }
 }
 
-void TextInput::close() {
-  file_.reset();
-  source_ = nullptr;
-  source_ended_ = true;
-}
-
 bool TextInput::refill() {
   if (end_ > 1) {
     // Keep the last byte handed out, so that unget works across the edge.

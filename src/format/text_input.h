@@ -128,9 +128,6 @@ class TextInput {
   // Position of the next byte.
   TextPosition position() const { return position_; }
 
-  // Releases the file; nothing more is fetched. Does not change the flags.
-  void close();
-
  private:
   // Fetches and translates the next block; false when no byte could be had.
   bool refill();
