@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -125,10 +126,14 @@ class NameIndex {
 // in one row (one per right-side name) stay within a few cache lines.
 class CellIndex {
  public:
-  void resize(std::size_t rows) { rows_.resize(rows); }
+  void resize(std::size_t rows, std::size_t columns) {
+    rows_.resize(rows);
+    columns_ = columns;
+  }
 
   Index find(Index row, Index column) const {
     const RowTable& table = rows_[row];
+    if (table.dense) return table.dense[column];
     if (table.slots.empty()) return kNone;
     for (std::size_t i = slot_of(table, column);; i = (i + 1) & table.mask) {
       const std::uint64_t slot = table.slots[i];
@@ -140,12 +145,20 @@ class CellIndex {
   // A hint that the cell will be looked up soon.
   void prefetch(Index row, Index column) const {
     const RowTable& table = rows_[row];
-    if (!table.slots.empty()) __builtin_prefetch(table.slots.data() + slot_of(table, column));
+    if (table.dense) {
+      __builtin_prefetch(table.dense.get() + column);
+    } else if (!table.slots.empty()) {
+      __builtin_prefetch(table.slots.data() + slot_of(table, column));
+    }
   }
 
   // Points a stored cell at another class.
   void set(Index row, Index column, Index node) {
     RowTable& table = rows_[row];
+    if (table.dense) {
+      table.dense[column] = node;
+      return;
+    }
     for (std::size_t i = slot_of(table, column);; i = (i + 1) & table.mask) {
       if (static_cast<Index>(table.slots[i] >> 32) == column) {
         table.slots[i] = (static_cast<std::uint64_t>(column) << 32) | node;
@@ -157,7 +170,21 @@ class CellIndex {
   // The cell must not be present yet.
   void insert(Index row, Index column, Index node) {
     RowTable& table = rows_[row];
-    if ((table.count + 1) * 2 > table.slots.size()) grow(table);
+    if (table.dense) {
+      table.dense[column] = node;
+      return;
+    }
+    if ((table.count + 1) * 2 > table.slots.size()) {
+      // A row that holds a quarter of all columns is kept as a plain array
+      // indexed by column, no larger than the table it would grow into: a
+      // lookup is then one load, and rows that dense are looked up most.
+      if ((table.count + 1) * 4 >= columns_) {
+        make_dense(table);
+        table.dense[column] = node;
+        return;
+      }
+      grow(table);
+    }
     place(table, column, node);
     ++table.count;
   }
@@ -167,6 +194,7 @@ class CellIndex {
 
   struct RowTable {
     std::vector<std::uint64_t> slots;  // column << 32 | node
+    std::unique_ptr<Index[]> dense;     // or node by column, once dense
     std::size_t mask = 0;
     std::size_t count = 0;
     int shift = 64;
@@ -186,6 +214,14 @@ class CellIndex {
     table.slots[i] = (static_cast<std::uint64_t>(column) << 32) | node;
   }
 
+  void make_dense(RowTable& table) const {
+    table.dense = std::make_unique<Index[]>(columns_);
+    std::fill_n(table.dense.get(), columns_, kNone);
+    for (std::uint64_t slot : table.slots)
+      if (slot != kEmpty) table.dense[static_cast<Index>(slot >> 32)] = static_cast<Index>(slot);
+    std::vector<std::uint64_t>().swap(table.slots);
+  }
+
   static void grow(RowTable& table) {
     std::vector<std::uint64_t> old(table.slots.empty() ? 8 : table.slots.size() * 2, kEmpty);
     old.swap(table.slots);
@@ -196,6 +232,7 @@ class CellIndex {
   }
 
   std::vector<RowTable> rows_;
+  std::size_t columns_ = 0;
 };
 
 // All FDs with one left side: its columns, distinct and sorted, and the
@@ -464,7 +501,7 @@ class Chase {
   void set_up() {
     a_count_.assign(rows_, 0);
     std::vector<Index> a_class(universe_, kNone);
-    cells_.resize(rows_);
+    cells_.resize(rows_, columns_.size());
     reserve_nodes(schema_columns_.size());
     for (Index row = 0; row < rows_; ++row) {
       for (Index k = schema_begin_[row]; k < schema_begin_[row + 1]; ++k) {
