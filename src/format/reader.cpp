@@ -12,10 +12,8 @@ TextInput& operator>>(TextInput& in, AttributeList& list) {
   while (!done) {
     // The longest run of letters; the byte after it, the list terminator or
     // a comma that continues the list, is consumed.
-    AttributeName name;
-    in.append_letters(name);
+    in.append_letters(list.emplace_back());
     done = in.get() != kComma;
-    list.push_back(std::move(name));
   }
   return in;
 }

@@ -63,15 +63,21 @@ TextInput TextInput::from_bytes(std::string bytes, std::size_t block_size) {
 void TextInput::append_letters(std::string& out) {
   while (clean()) {
     if (pos_ == end_ && !refill()) return;  // the next get meets the end
+    // Locals: the compiler cannot tell that the bytes do not alias the
+    // stream's own fields.
+    const unsigned char* const bytes = buffer_.data();
     const std::size_t start = pos_;
-    while (pos_ < end_ && is_letter(buffer_[pos_])) ++pos_;
-    if (pos_ == start) return;
-    out.append(reinterpret_cast<const char*>(buffer_.data() + start), pos_ - start);
+    const std::size_t end = end_;
+    std::size_t stop = start;
+    while (stop < end && is_letter(bytes[stop])) ++stop;
+    if (stop == start) return;
+    pos_ = stop;
+    out.append(reinterpret_cast<const char*>(bytes + start), stop - start);
     // Letters hold no line feed; unget after this steps back one letter.
-    position_.column += pos_ - start;
+    position_.column += stop - start;
     previous_ = position_;
     --previous_.column;
-    if (pos_ < end_) return;
+    if (stop < end) return;
   }
 }
 
