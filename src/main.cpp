@@ -9,13 +9,17 @@
 // file cannot be opened for want of memory); -1 (255) when an operand is
 // missing. Diagnostics go to standard error, nothing to standard output.
 
+#include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "chase/calculate.h"
 #include "format/reader.h"
@@ -49,6 +53,54 @@ int file_failure(zelkor::TextOutput& err, const char* action, const std::string&
   return kStatusFileError;
 }
 
+// From this many names on, the chase runs on a thread of its own while the
+// echo is written: the echo waits on the file system, the chase on memory, so
+// the two overlap well. Below it, starting a thread would cost more than it
+// saves.
+constexpr std::size_t kConcurrentNames = std::size_t{1} << 14;
+
+std::size_t names_in(const zelkor::Decomposition& decomposition, const zelkor::FdList& fds) {
+  std::size_t names = 0;
+  for (const zelkor::AttributeList& schema : decomposition) names += schema.size();
+  for (const zelkor::Fd& fd : fds) names += fd.lhs.size() + fd.rhs.size();
+  return names;
+}
+
+// The verdict of the chase: computed on a thread of its own from the start
+// when `concurrent` (and a thread can be had), else by get() itself. A verdict
+// not asked for is abandoned: the thread is told to stop, and is joined.
+class Verdict {
+ public:
+  Verdict(const zelkor::Decomposition& decomposition, const zelkor::FdList& fds, bool concurrent)
+      : decomposition_(decomposition), fds_(fds) {
+    if (!concurrent) return;
+    try {
+      future_ = std::async(std::launch::async,
+                           [this] { return zelkor::calculate(decomposition_, fds_, nullptr, &stop_); });
+    } catch (const std::system_error&) {
+      // No thread to be had: get() chases on this one.
+    }
+  }
+
+  Verdict(const Verdict&) = delete;
+  Verdict& operator=(const Verdict&) = delete;
+
+  ~Verdict() {
+    if (!future_.valid()) return;
+    stop_.store(true, std::memory_order_relaxed);
+    future_.wait();
+  }
+
+  // Rethrows what the chase threw, out of memory above all.
+  bool get() { return future_.valid() ? future_.get() : zelkor::calculate(decomposition_, fds_); }
+
+ private:
+  const zelkor::Decomposition& decomposition_;
+  const zelkor::FdList& fds_;
+  std::atomic<bool> stop_{false};
+  std::future<bool> future_;
+};
+
 int run(zelkor::TextOutput& err, const std::string& input_path, const std::string& output_path) {
   zelkor::Decomposition decomposition;
   zelkor::FdList fds;
@@ -72,14 +124,14 @@ int run(zelkor::TextOutput& err, const std::string& input_path, const std::strin
   }
 
   zelkor::TextOutput out = zelkor::TextOutput::create(output_path);
+  Verdict verdict(decomposition, fds, out.clean() && names_in(decomposition, fds) >= kConcurrentNames);
   out << decomposition;
   line_end(out);
   out << fds;
   line_end(out);
-  if (out.clean()) {
-    const bool lossless = zelkor::calculate(decomposition, fds);
-    line_end(out.write(lossless ? zelkor::kLossless : zelkor::kNotLossless));
-  }
+  // Once the echo has failed the verdict is not needed: the run ends with a
+  // file error anyway.
+  if (out.clean()) line_end(out.write(verdict.get() ? zelkor::kLossless : zelkor::kNotLossless));
   if (!out.close()) return file_failure(err, "write", output_path, out.error());
   return 0;
 }

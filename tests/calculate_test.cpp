@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "reference_chase.h"
 
 namespace zelkor {
@@ -82,6 +84,20 @@ TEST(CalculateStats, EarlyStopAndCountsOfTheWorkDone) {
   // A single schema is decided at set-up, before any FD runs.
   EXPECT_TRUE(calculate({{"P"}}, {Fd{{"P"}, {"Q"}}}, &stats));
   EXPECT_EQ(stats.fd_applications, 0u);
+}
+
+TEST(CalculateStop, AStopAlreadyAskedForRunsNoFd) {
+  const Decomposition schemas{{"P", "Q"}, {"Q", "R"}, {"R", "S"}};
+  const FdList fds{Fd{{"Q"}, {"R"}}, Fd{{"R"}, {"S"}}};
+  std::atomic<bool> stop{false};
+  ChaseStats stats;
+  EXPECT_TRUE(calculate(schemas, fds, &stats, &stop));
+  EXPECT_GT(stats.fd_applications, 0u);
+
+  stop = true;
+  calculate(schemas, fds, &stats, &stop);
+  EXPECT_EQ(stats.fd_applications, 0u);
+  EXPECT_EQ(stats.merges, 0u);
 }
 
 }  // namespace

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "chase/calculate.h"
+#include "format/reader.h"
+#include "format/text_input.h"
 #include "reader_cases.h"
 #include "reference_chase.h"
+#include "workloads.h"
 
 namespace zelkor {
 namespace {
@@ -285,8 +289,9 @@ TEST_F(FaultTest, AllocationFailingAtTheNthAllocationEndsWithItsOwnStatus) {
 }
 #endif
 
-// The report the tool must write for an input that reads as these objects.
-std::string expected_report(const Decomposition& schemas, const FdList& fds) {
+// The report the tool must write for an input that reads as these objects,
+// with this verdict.
+std::string expected_report(const Decomposition& schemas, const FdList& fds, bool lossless) {
   auto join = [](const AttributeList& names) {
     std::string text;
     for (std::size_t k = 0; k < names.size(); ++k) text += (k ? "," : "") + names[k];
@@ -297,7 +302,53 @@ std::string expected_report(const Decomposition& schemas, const FdList& fds) {
   report += "\r\n";
   for (const Fd& fd : fds) report += join(fd.lhs) + "->" + join(fd.rhs) + "\r\n";
   report += "\r\n";
-  return report + (reference_calculate(schemas, fds) ? kYes : kNo);
+  return report + (lossless ? kYes : kNo);
+}
+
+std::string expected_report(const Decomposition& schemas, const FdList& fds) {
+  return expected_report(schemas, fds, reference_calculate(schemas, fds));
+}
+
+// Inputs this large are chased on a thread of their own while the echo is
+// written; the report must be the same as from a chase after the echo.
+TEST_F(CliTest, LargeInputsGiveTheSameReportAsAChaseAfterTheEcho) {
+  struct Case {
+    Family family;
+    std::size_t n;
+    bool lossless;
+  };
+  const Case cases[] = {
+      {Family::kLossless, 800, true},
+      {Family::kMerges, 500, true},
+      {Family::kDense, 2500, true},
+      {Family::kRandom, 3000, false},
+      {Family::kWide, 1000, false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = generate(c.family, c.n);
+    TextInput in = TextInput::from_bytes(text);
+    Decomposition schemas;
+    FdList fds;
+    in >> schemas;
+    skip_whitespace(in);
+    in >> fds;
+    const bool lossless = calculate(schemas, fds);
+    ASSERT_EQ(lossless, c.lossless) << family_name(c.family);
+    write_file("in", text);
+    const Outcome o = run({path("in"), path("out")});
+    EXPECT_EQ(o.status, 0) << family_name(c.family);
+    EXPECT_EQ(o.err, "") << family_name(c.family);
+    EXPECT_EQ(read_file(path("out")), expected_report(schemas, fds, lossless)) << family_name(c.family);
+  }
+}
+
+// A report that cannot be written ends the run with its file error; the
+// chase still running beside the echo is called off, not waited for.
+TEST_F(CliTest, LargeInputWhoseReportCannotBeWrittenIsAFailure) {
+  write_file("in", generate(Family::kLossless, 3000));
+  const Outcome o = run({path("in"), "/dev/full"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "zelkor: cannot write /dev/full: No space left on device\r\n");
 }
 
 TEST_F(CliTest, EveryRowOfTheInputTableHoldsThroughTheBinary) {

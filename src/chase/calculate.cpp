@@ -1,6 +1,7 @@
 #include "chase/calculate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -306,7 +307,7 @@ struct Event {
 
 class Chase {
  public:
-  Chase(const Decomposition& decomposition, const FdList& fds) {
+  Chase(const Decomposition& decomposition, const FdList& fds, const std::atomic<bool>* stop) : stop_(stop) {
     intern_schemas(decomposition);
     intern_fds(fds);
   }
@@ -322,7 +323,7 @@ class Chase {
       queued_[f] = 1;
       full_[f] = 1;
     }
-    while (!found_) {
+    while (!found_ && !stopped()) {
       if (!events_.empty()) {
         const Event event = events_.front();
         events_.pop_front();
@@ -353,6 +354,8 @@ class Chase {
 
  private:
   Index column_of(std::string_view name) { return columns_.intern(name); }
+
+  bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
   void intern_schemas(const Decomposition& decomposition) {
     std::size_t names = 0;
@@ -756,6 +759,7 @@ class Chase {
     }
   }
 
+  const std::atomic<bool>* stop_;
   NameIndex columns_;
   std::vector<Index> schema_columns_;  // each schema's columns, in order
   std::vector<Index> schema_begin_;
@@ -803,8 +807,9 @@ class Chase {
 
 }  // namespace
 
-bool calculate(const Decomposition& decomposition, const FdList& fds, ChaseStats* stats) {
-  Chase chase(decomposition, fds);
+bool calculate(const Decomposition& decomposition, const FdList& fds, ChaseStats* stats,
+               const std::atomic<bool>* stop) {
+  Chase chase(decomposition, fds, stop);
   const bool lossless = chase.run();
   if (stats != nullptr) *stats = chase.stats();
   return lossless;

@@ -1,6 +1,7 @@
 // The lossless-join test: a chase over a tableau with one row per schema.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "format/types.h"
@@ -30,6 +31,12 @@ struct ChaseStats {
 // single schema is always lossless; an empty decomposition is not. An FD with
 // an empty left side makes every two rows agree; one with an empty right side
 // does nothing. `stats`, when given, receives the counts of the call.
-bool calculate(const Decomposition& decomposition, const FdList& fds, ChaseStats* stats = nullptr);
+//
+// When `stop` is given and becomes true while the call runs, the call gives
+// up soon after, and its result means nothing: for a caller that no longer
+// needs the verdict (its report could not be written) while the chase runs on
+// a thread of its own.
+bool calculate(const Decomposition& decomposition, const FdList& fds, ChaseStats* stats = nullptr,
+               const std::atomic<bool>* stop = nullptr);
 
 }  // namespace zelkor
