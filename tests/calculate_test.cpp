@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 
 #include "reference_chase.h"
 
@@ -84,6 +85,25 @@ TEST(CalculateStats, EarlyStopAndCountsOfTheWorkDone) {
   // A single schema is decided at set-up, before any FD runs.
   EXPECT_TRUE(calculate({{"P"}}, {Fd{{"P"}, {"Q"}}}, &stats));
   EXPECT_EQ(stats.fd_applications, 0u);
+}
+
+// Names that differ in a single byte are different columns, at every length
+// and every position: {P,X} and {Y,Q} with X->Q is lossless only when X and
+// Y are the same name.
+TEST(CalculateNames, NamesOneByteApartAreDistinctColumns) {
+  for (std::size_t length = 1; length <= 17; ++length) {
+    const std::string x(length, 'k');
+    EXPECT_TRUE(calculate({{"P", x}, {x, "Q"}}, {Fd{{x}, {"Q"}}})) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string y = x;
+      y[at] = 'K';
+      EXPECT_FALSE(calculate({{"P", x}, {y, "Q"}}, {Fd{{x}, {"Q"}}})) << length << " " << at;
+      EXPECT_FALSE(calculate({{"P", x}, {y, "Q"}}, {Fd{{y}, {"P"}}, Fd{{x}, {"Q"}}})) << length << " " << at;
+    }
+    // A name one byte longer or shorter is another name too.
+    EXPECT_FALSE(calculate({{"P", x}, {x + "k", "Q"}}, {Fd{{x}, {"Q"}}})) << length;
+    EXPECT_FALSE(calculate({{"P", x + "k"}, {x, "Q"}}, {Fd{{x + "k"}, {"Q"}}})) << length;
+  }
 }
 
 TEST(CalculateStop, AStopAlreadyAskedForRunsNoFd) {

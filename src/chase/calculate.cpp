@@ -45,31 +45,41 @@ class NameIndex {
  public:
   std::size_t size() const { return names_.size(); }
 
+  // A name's key and hash, worked out once for both prefetch and intern.
+  struct Probe {
+    std::uint64_t key;
+    std::uint64_t hash;
+  };
+
+  static Probe probe_of(std::string_view name) {
+    const std::uint64_t key = key_of(name);
+    return Probe{key, name.size() < 8 ? mix(key) : hash_of_long(name)};
+  }
+
   // A hint that `name` will be interned soon: the table is larger than the
   // caches, and a schema's names can be fetched together.
-  // Returns the name's hash, for intern.
-  std::uint64_t prefetch(std::string_view name) const {
-    const std::uint64_t hash = hash_of(name);
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask_]);
-    return hash;
+  Probe prefetch(std::string_view name) const {
+    const Probe probe = probe_of(name);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[probe.hash & mask_]);
+    return probe;
   }
 
   // The name's column, numbered in order of first sight.
-  Index intern(std::string_view name) { return intern(name, hash_of(name)); }
+  Index intern(std::string_view name) { return intern(name, probe_of(name)); }
 
-  // The same, with the name's hash already at hand.
-  Index intern(std::string_view name, std::uint64_t hash) {
+  // The same, with the name's probe already at hand.
+  Index intern(std::string_view name, const Probe& probe) {
     if ((names_.size() + 1) * 2 > slots_.size()) grow();
-    const std::uint64_t key = key_of(name);
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    const auto tag = static_cast<std::uint32_t>(probe.hash >> 32);
+    for (std::size_t i = probe.hash & mask_;; i = (i + 1) & mask_) {
       Slot& slot = slots_[i];
       if (slot.column == kNone) {
-        slot = Slot{key, tag, static_cast<Index>(names_.size())};
+        slot = Slot{probe.key, tag, static_cast<Index>(names_.size())};
         names_.push_back(name);
         return slot.column;
       }
-      if (slot.key == key && slot.tag == tag && (name.size() < 8 || names_[slot.column] == name)) return slot.column;
+      if (slot.key == probe.key && slot.tag == tag && (name.size() < 8 || names_[slot.column] == name))
+        return slot.column;
     }
   }
 
@@ -80,22 +90,33 @@ class NameIndex {
     Index column;
   };
 
-  // The first seven bytes and the length (capped at 255): the whole name
-  // when it is shorter than eight bytes.
-  // Up to seven bytes, little-endian: names are short, and a call of
-  // memcpy with a variable length would cost more than the loop.
-  static std::uint64_t load_short(const char* bytes, std::size_t n) {
-    std::uint64_t word = 0;
-    for (std::size_t k = 0; k < n; ++k) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[k])) << (8 * k);
-    return word;
+  static std::uint64_t byte_at(const char* bytes, std::size_t k) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[k])) << (8 * k);
   }
 
+  // Up to seven bytes as a little-endian word, in few loads: names are
+  // short, and a loop over their bytes or a call of memcpy with a variable
+  // length costs more. The two halves of a longer run overlap, and the bytes
+  // they share land on the same places, so the word is exact.
+  static std::uint64_t load_short(const char* bytes, std::size_t n) {
+    if (n >= 4) {
+      const std::uint64_t low = byte_at(bytes, 0) | byte_at(bytes, 1) | byte_at(bytes, 2) | byte_at(bytes, 3);
+      const char* tail = bytes + n - 4;
+      const std::uint64_t high = byte_at(tail, 0) | byte_at(tail, 1) | byte_at(tail, 2) | byte_at(tail, 3);
+      return low | (high << (8 * (n - 4)));
+    }
+    if (n == 0) return 0;
+    return byte_at(bytes, 0) | (byte_at(bytes + n / 2, 0) << (8 * (n / 2))) | (byte_at(bytes + n - 1, 0) << (8 * (n - 1)));
+  }
+
+  // The first seven bytes and the length (capped at 255): the whole name
+  // when it is shorter than eight bytes.
   static std::uint64_t key_of(std::string_view name) {
     const std::uint64_t key = load_short(name.data(), std::min<std::size_t>(name.size(), 7));
     return key | (static_cast<std::uint64_t>(std::min<std::size_t>(name.size(), 255)) << 56);
   }
 
-  static std::uint64_t hash_of(std::string_view name) {
+  static std::uint64_t hash_of_long(std::string_view name) {
     std::uint64_t hash = 0xcbf29ce484222325ULL ^ name.size();
     std::size_t i = 0;
     for (; i + 8 <= name.size(); i += 8) {
@@ -110,10 +131,10 @@ class NameIndex {
     slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, Slot{0, 0, kNone});
     mask_ = slots_.size() - 1;
     for (Index column = 0; column < names_.size(); ++column) {
-      const std::uint64_t hash = hash_of(names_[column]);
-      std::size_t i = hash & mask_;
+      const Probe probe = probe_of(names_[column]);
+      std::size_t i = probe.hash & mask_;
       while (slots_[i].column != kNone) i = (i + 1) & mask_;
-      slots_[i] = Slot{key_of(names_[column]), static_cast<std::uint32_t>(hash >> 32), column};
+      slots_[i] = Slot{probe.key, static_cast<std::uint32_t>(probe.hash >> 32), column};
     }
   }
 
@@ -363,11 +384,11 @@ class Chase {
     schema_columns_.reserve(names);
     schema_begin_.reserve(decomposition.size() + 1);
     schema_begin_.push_back(0);
-    std::vector<std::uint64_t> hashes;
+    std::vector<NameIndex::Probe> probes;
     for (const AttributeList& schema : decomposition) {
-      hashes.clear();
-      for (const AttributeName& name : schema) hashes.push_back(columns_.prefetch(name));
-      for (std::size_t k = 0; k < schema.size(); ++k) schema_columns_.push_back(columns_.intern(schema[k], hashes[k]));
+      probes.clear();
+      for (const AttributeName& name : schema) probes.push_back(columns_.prefetch(name));
+      for (std::size_t k = 0; k < schema.size(); ++k) schema_columns_.push_back(columns_.intern(schema[k], probes[k]));
       schema_begin_.push_back(static_cast<Index>(schema_columns_.size()));
     }
     // Columns numbered below this are the universe.
