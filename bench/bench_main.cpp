@@ -21,6 +21,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chase/calculate.h"
@@ -93,12 +94,17 @@ int measure(int repeats, char** argv) {
   return 0;
 }
 
-// The best of `repeats` runs: the least disturbed by the rest of the machine.
-ChildRun best_of(const std::vector<std::string>& args, int repeats) {
-  ChildRun best = spawn(args);
+// The best of `repeats` runs of each program: the least disturbed by the rest
+// of the machine. The runs alternate, so that a slow spell of the machine
+// weighs on both alike.
+std::pair<ChildRun, ChildRun> best_of(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                                      int repeats) {
+  std::pair<ChildRun, ChildRun> best{spawn(a), spawn(b)};
   for (int k = 1; k < repeats; ++k) {
-    const ChildRun run = spawn(args);
-    if (run.seconds < best.seconds) best = run;
+    const ChildRun run_a = spawn(a);
+    if (run_a.seconds < best.first.seconds) best.first = run_a;
+    const ChildRun run_b = spawn(b);
+    if (run_b.seconds < best.second.seconds) best.second = run_b;
   }
   return best;
 }
@@ -165,9 +171,8 @@ bool run_row(const Row& row) {
   const std::string input = scratch(".in");
   const std::string output = scratch(".out");
   if (!write_file(input, text)) return false;
-  const int repeats = text.size() < (4u << 20) ? 9 : 5;
-  const ChildRun run = best_of({ZELKOR_BINARY, input, output}, repeats);
-  const ChildRun floor = best_of({ZELKOR_FLOOR, input, output}, repeats);
+  const int repeats = text.size() < (4u << 20) ? 15 : 7;
+  const auto [run, floor] = best_of({ZELKOR_BINARY, input, output}, {ZELKOR_FLOOR, input, output}, repeats);
   std::remove(input.c_str());
   std::remove(output.c_str());
 
