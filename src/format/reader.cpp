@@ -32,12 +32,12 @@ TextInput& operator>>(TextInput& in, Fd& fd) {
 
 namespace {
 
-// A list read into a scratch list that keeps its capacity, then moved into
-// one of exactly its size: one allocation per list, not one per doubling.
-AttributeList exact(AttributeList& scratch) {
-  AttributeList list(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
+// A list is read into a scratch list that keeps its capacity, then moved
+// into a list of exactly its size, built in place: one allocation per list,
+// not one per doubling.
+void move_exact(AttributeList& scratch, AttributeList& list) {
+  list.assign(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
   scratch.clear();
-  return list;
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ TextInput& operator>>(TextInput& in, Decomposition& decomposition) {
   AttributeList scratch;
   for (;;) {
     in >> scratch;
-    decomposition.push_back(exact(scratch));
+    move_exact(scratch, decomposition.emplace_back());
     if (!in.usable() || is_space(in.peek())) break;
   }
   return in;
@@ -63,7 +63,9 @@ TextInput& operator>>(TextInput& in, FdList& fds) {
       scratch.lhs.clear();
       scratch.rhs.clear();
       in >> scratch;
-      fds.push_back(Fd{exact(scratch.lhs), exact(scratch.rhs)});
+      Fd& fd = fds.emplace_back();
+      move_exact(scratch.lhs, fd.lhs);
+      move_exact(scratch.rhs, fd.rhs);
     }
     if (!in.usable() || is_space(in.peek())) break;
   }

@@ -75,8 +75,7 @@ void TextInput::append_letters(std::string& out) {
     out.append(reinterpret_cast<const char*>(bytes + start), stop - start);
     // Letters hold no line feed; unget after this steps back one letter.
     position_.column += stop - start;
-    previous_ = position_;
-    --previous_.column;
+    previous_column_ = position_.column - 1;
     if (stop < end) return;
   }
 }

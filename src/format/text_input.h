@@ -75,7 +75,7 @@ class TextInput {
       return kEnd;
     }
     const unsigned char c = buffer_[pos_++];
-    previous_ = position_;
+    previous_column_ = position_.column;
     if (c == '\n') {
       ++position_.line;
       position_.column = 1;
@@ -107,7 +107,9 @@ class TextInput {
       return;
     }
     --pos_;
-    position_ = previous_;
+    // The byte stepped back over is still in the buffer.
+    if (buffer_[pos_] == '\n') --position_.line;
+    position_.column = previous_column_;
   }
 
   // Appends to `out` the run of letters in front of the position and stops
@@ -147,7 +149,8 @@ class TextInput {
   bool broken_ = false;
   int error_ = 0;
   TextPosition position_;
-  TextPosition previous_;
+  // The column before the last get (or the last letter appended).
+  std::size_t previous_column_ = 1;
 };
 
 }  // namespace zelkor
