@@ -53,14 +53,14 @@ void TextOutput::fail_with(int error) {
   if (error_ == 0) error_ = error != 0 ? error : EIO;
 }
 
-TextOutput& TextOutput::write(std::string_view bytes) {
+TextOutput& TextOutput::write_through(std::string_view bytes) {
   if (!clean()) {
     failed_ = true;
     return *this;
   }
   if (bytes.size() < kBlockSize - std::min(buffer_.size(), kBlockSize) &&
       std::memchr(bytes.data(), kLineFeed, bytes.size()) == nullptr) {
-    buffer_.append(bytes);
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     return *this;
   }
   // Piece by piece, so that a line of any length needs no more than a block
@@ -70,10 +70,10 @@ TextOutput& TextOutput::write(std::string_view bytes) {
     const std::string_view piece = bytes.substr(0, room);
     const std::size_t lf = piece.find(kLineFeed);
     if (lf == std::string_view::npos) {
-      buffer_.append(piece);
+      buffer_.insert(buffer_.end(), piece.begin(), piece.end());
       bytes.remove_prefix(piece.size());
     } else {
-      buffer_.append(piece.substr(0, lf));
+      buffer_.insert(buffer_.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(lf));
       buffer_.push_back(kCarriageReturn);
       buffer_.push_back(kLineFeed);
       bytes.remove_prefix(lf + 1);

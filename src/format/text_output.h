@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelkor {
 
@@ -42,13 +43,26 @@ class TextOutput {
   TextOutput& operator=(TextOutput&&) noexcept;
   ~TextOutput();
 
-  TextOutput& write(std::string_view bytes);
+  TextOutput& write(std::string_view bytes) {
+    // Most writes are a name: short, with no line feed, and the buffer has
+    // room for it.
+    if (bytes.size() <= kShort && clean() && buffer_.size() + bytes.size() < kBlockSize) {
+      bool line_feed = false;
+      for (char c : bytes) line_feed |= c == '\n';
+      if (!line_feed) {
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+        return *this;
+      }
+    }
+    return write_through(bytes);
+  }
+
   TextOutput& put(char c) {
     if (c != '\n' && clean() && buffer_.size() < kBlockSize) {
       buffer_.push_back(c);
       return *this;
     }
-    return write(std::string_view(&c, 1));
+    return write_through(std::string_view(&c, 1));
   }
 
   // Hands everything buffered to the file.
@@ -64,11 +78,15 @@ class TextOutput {
   int error() const { return error_; }
 
  private:
+  static constexpr std::size_t kShort = 32;
+
+  // write, for any bytes.
+  TextOutput& write_through(std::string_view bytes);
   void fail_with(int error);
 
   Sink sink_;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
-  std::string buffer_;
+  std::vector<char> buffer_;
   bool failed_ = false;
   bool broken_ = false;
   int error_ = 0;
