@@ -385,7 +385,9 @@ class Chase {
     schema_begin_.reserve(decomposition.size() + 1);
     schema_begin_.push_back(0);
     std::vector<NameIndex::Probe> probes;
-    for (const AttributeList& schema : decomposition) {
+    for (std::size_t row = 0; row < decomposition.size(); ++row) {
+      const AttributeList& schema = decomposition[row];
+      if (row + 1 < decomposition.size()) prefetch_names(decomposition[row + 1]);
       probes.clear();
       for (const AttributeName& name : schema) probes.push_back(columns_.prefetch(name));
       for (std::size_t k = 0; k < schema.size(); ++k) schema_columns_.push_back(columns_.intern(schema[k], probes[k]));
@@ -445,7 +447,12 @@ class Chase {
     rhs_at_.reserve(fds.size() + 1);
     lhs_at_.push_back(0);
     rhs_at_.push_back(0);
-    for (const Fd& fd : fds) {
+    for (std::size_t f = 0; f < fds.size(); ++f) {
+      const Fd& fd = fds[f];
+      if (f + 1 < fds.size()) {
+        prefetch_names(fds[f + 1].lhs);
+        prefetch_names(fds[f + 1].rhs);
+      }
       for (const AttributeName& name : fd.lhs) columns_.prefetch(name);
       for (const AttributeName& name : fd.rhs) columns_.prefetch(name);
       const auto begin = static_cast<std::ptrdiff_t>(lhs_all_.size());

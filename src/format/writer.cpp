@@ -1,5 +1,7 @@
 #include "format/writer.h"
 
+#include <cstddef>
+
 #include "format/char_class.h"
 
 namespace zelkor {
@@ -23,12 +25,23 @@ TextOutput& operator<<(TextOutput& out, const Fd& fd) {
 }
 
 TextOutput& operator<<(TextOutput& out, const Decomposition& decomposition) {
-  for (const AttributeList& schema : decomposition) line_end(out << schema);
+  for (std::size_t k = 0; k < decomposition.size(); ++k) {
+    // Each line end hands the line to the file system, and by the time it
+    // returns the next line's names have long left the caches.
+    if (k + 1 < decomposition.size()) prefetch_names(decomposition[k + 1]);
+    line_end(out << decomposition[k]);
+  }
   return out;
 }
 
 TextOutput& operator<<(TextOutput& out, const FdList& fds) {
-  for (const Fd& fd : fds) line_end(out << fd);
+  for (std::size_t k = 0; k < fds.size(); ++k) {
+    if (k + 1 < fds.size()) {
+      prefetch_names(fds[k + 1].lhs);
+      prefetch_names(fds[k + 1].rhs);
+    }
+    line_end(out << fds[k]);
+  }
   return out;
 }
 
