@@ -75,6 +75,10 @@ int measure(int repeats, char** argv) {
   double total = 0;
   for (int k = 0; k < repeats; ++k) {
     if (fresh) unlink(last_argument);
+    // Each run starts with the file system quiet: otherwise a run that
+    // truncates the report of the run before waits for its write-back, and
+    // pays for the other program's work.
+    sync();
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
