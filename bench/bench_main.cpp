@@ -147,12 +147,15 @@ bool run_row(const Row& row) {
   auto start = Clock::now();
   const bool fast = zelkor::calculate(schemas, fds, &stats);
   double chase = seconds_since(start);
-  // Repeat short chases so that the time is not the clock's resolution.
-  if (chase < 0.05) {
-    const int repeats = static_cast<int>(std::min(1000.0, 0.2 / std::max(chase, 1e-6)));
+  // Short chases are timed in batches, so that the time is not the clock's
+  // resolution; the best of a few batches (or of a few runs, while they take
+  // under two seconds in all) is the least disturbed by the rest of the
+  // machine.
+  const int batch = static_cast<int>(std::clamp(0.05 / std::max(chase, 1e-6), 1.0, 1000.0));
+  for (int tries = 0; tries < 5 && chase * batch * (tries + 1) < 2.0; ++tries) {
     start = Clock::now();
-    for (int k = 0; k < repeats; ++k) zelkor::calculate(schemas, fds);
-    chase = seconds_since(start) / repeats;
+    for (int k = 0; k < batch; ++k) zelkor::calculate(schemas, fds);
+    chase = std::min(chase, seconds_since(start) / batch);
   }
 
   std::string ref = "-";
