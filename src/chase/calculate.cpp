@@ -526,11 +526,13 @@ class Chase {
     queued_.assign(fds_.size(), 0);
     full_.assign(fds_.size(), 0);
     pending_.resize(fds_.size());
+    distinct_pending_.assign(fds_.size(), 0);
     column_nodes_.resize(columns);
   }
 
   void set_up() {
     a_count_.assign(rows_, 0);
+    changed_in_.assign(rows_, 0);
     std::vector<Index> a_class(universe_, kNone);
     cells_.resize(rows_, columns_.size());
     reserve_nodes(schema_columns_.size());
@@ -665,6 +667,7 @@ class Chase {
   }
 
   void drop_pending(Index f) {
+    distinct_pending_[f] = 0;
     total_pending_ -= pending_[f].size();
     std::vector<Index>().swap(pending_[f]);
   }
@@ -689,8 +692,16 @@ class Chase {
         std::vector<Index>& pending = pending_[f];
         pending.insert(pending.end(), event_rows_.begin() + event.rows_begin, event_rows_.begin() + event.rows_end);
         total_pending_ += changed;
-        // Past this many rows a run over the whole pivot column is cheaper.
-        if (pending.size() > 64 + column_nodes_[pivot_of(fds_[f])].size()) make_full(f);
+        // A row changes many times between runs: past the size of the
+        // pivot column, and then each time the list has doubled, each row is
+        // kept once.
+        if (pending.size() > std::max(2 * distinct_pending_[f], 64 + column_nodes_[pivot_of(fds_[f])].size())) {
+          std::sort(pending.begin(), pending.end());
+          const auto end = std::unique(pending.begin(), pending.end());
+          total_pending_ -= static_cast<std::size_t>(pending.end() - end);
+          pending.erase(end, pending.end());
+          distinct_pending_[f] = pending.size();
+        }
       }
       if (!queued_[f]) {
         queued_[f] = 1;
@@ -702,9 +713,15 @@ class Chase {
       for (Index f : queue_) make_full(f);
   }
 
+  // Whether the row is among the pending rows of the FD being run.
+  bool changed(Index row) const { return changed_in_[row] == run_; }
+
   // Groups all rows by their symbols on the left side and equates the right
-  // side within each group.
-  void apply_full(Index f) {
+  // side within each group. With `only_changed`, only the rows pending for
+  // the FD have changed since its last run: they are equated with an
+  // unchanged row of their group where there is one, which still shares its
+  // right side with all the others.
+  void apply_full(Index f, bool only_changed = false) {
     const CompiledFd& fd = fds_[f];
     drop_pending(f);
     full_[f] = 0;
@@ -721,13 +738,31 @@ class Chase {
     if (candidates.size() < 2) return;
     groups_.reset(candidates.size(), width);
     signature_.resize(width);
-    for (std::size_t i = 0; i < candidates.size() && !found_; ++i) {
-      const Index node = candidates[i];
-      const Index row = row_of_[node];
+    if (!only_changed) {
+      for (std::size_t i = 0; i < candidates.size() && !found_; ++i) {
+        const Index row = row_of_[candidates[i]];
+        if (!signature(fd, row)) continue;
+        bool inserted = false;
+        GroupTable::Entry& group = groups_.find_or_insert(signature_.data(), row, inserted);
+        if (!inserted) equate_rhs(fd, group.row, row);
+      }
+      return;
+    }
+    group_of_.assign(candidates.size(), nullptr);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      const Index row = row_of_[candidates[i]];
       if (!signature(fd, row)) continue;
       bool inserted = false;
       GroupTable::Entry& group = groups_.find_or_insert(signature_.data(), row, inserted);
-      if (!inserted) equate_rhs(fd, group.row, row);
+      if (!inserted && changed(group.row) && !changed(row)) group.row = row;
+      group_of_[i] = &group;
+    }
+    // No right-side column is on the left side, so the groups hold.
+    for (std::size_t i = 0; i < candidates.size() && !found_; ++i) {
+      const GroupTable::Entry* group = group_of_[i];
+      const Index row = row_of_[candidates[i]];
+      if (group != nullptr && group->row != row && (changed(row) || changed(group->row)))
+        equate_rhs(fd, group->row, row);
     }
   }
 
@@ -743,16 +778,26 @@ class Chase {
   }
 
   // Equates, for each new signature among the changed rows, the right side
-  // of one such row with every row that now shares the signature, found among
-  // the members of its smallest left-side class. Falls back to a full run when
-  // that would cost more.
+  // of one such row with every changed row that now shares the signature and
+  // with one unchanged one, found among the members of its smallest left-side
+  // class: the unchanged rows of a group still share their right side since
+  // the FD's last run. Falls back to a full run when that would cost more.
   void apply_pending(Index f) {
     const CompiledFd& fd = fds_[f];
     std::vector<Index> rows;
     rows.swap(pending_[f]);
     total_pending_ -= rows.size();
+    distinct_pending_[f] = 0;
+    ++run_;
+    for (Index row : rows) changed_in_[row] = run_;
+    const std::size_t pivot_size = column_nodes_[pivot_of(fd)].size();
+    // Past this many rows a run over the whole pivot column is cheaper.
+    if (rows.size() > 64 + pivot_size) {
+      apply_full(f, true);
+      return;
+    }
     const std::size_t width = fd.lhs_end - fd.lhs_begin;
-    const std::size_t budget = 64 + 2 * column_nodes_[pivot_of(fd)].size();
+    const std::size_t budget = 64 + 2 * pivot_size;
     std::size_t work = rows.size();
     signature_.resize(width);
     seen_.reset(rows.size(), width);
@@ -767,10 +812,11 @@ class Chase {
         if (size_[signature_[k]] < size_[signature_[smallest]]) smallest = k;
       work += size_[signature_[smallest]];
       if (work > budget) {
-        apply_full(f);
+        apply_full(f, true);
         return;
       }
       const Index start = signature_[smallest];
+      bool met_unchanged = false;
       Index m = start;
       do {
         const Index other = row_of_[m];
@@ -781,7 +827,10 @@ class Chase {
           if (k == smallest) continue;
           agree = cells_.find(other, lhs_pool_[fd.lhs_begin + k]) == signature_[k];
         }
-        if (agree) equate_rhs(fd, row, other);
+        if (agree && (changed(other) || !met_unchanged)) {
+          met_unchanged = met_unchanged || !changed(other);
+          equate_rhs(fd, row, other);
+        }
         if (found_) return;
       } while (m != start);
     }
@@ -825,6 +874,10 @@ class Chase {
   std::vector<std::uint8_t> queued_;
   std::vector<std::uint8_t> full_;
   std::vector<std::vector<Index>> pending_;
+  std::vector<std::size_t> distinct_pending_;  // per FD: its list's size when last made distinct
+  std::uint64_t run_ = 0;                  // counts the runs over pending rows
+  std::vector<std::uint64_t> changed_in_;  // per row: the last such run it was in
+  std::vector<GroupTable::Entry*> group_of_;
   std::size_t total_pending_ = 0;
 
   GroupTable groups_;
