@@ -777,9 +777,9 @@ class Chase {
     return true;
   }
 
-  // Equates, for each new signature among the changed rows, the right side
-  // of one such row with every changed row that now shares the signature and
-  // with one unchanged one, found among the members of its smallest left-side
+  // Equates, for each signature among the changed rows, the right side of
+  // the first such row with every other such row and with one unchanged row
+  // of the same signature, found among the members of its smallest left-side
   // class: the unchanged rows of a group still share their right side since
   // the FD's last run. Falls back to a full run when that would cost more.
   void apply_pending(Index f) {
@@ -804,35 +804,39 @@ class Chase {
     for (Index row : rows) {
       if (!signature(fd, row)) continue;
       bool inserted = false;
-      seen_.find_or_insert(signature_.data(), row, inserted);
-      // Every row with this signature is reached from the first one.
-      if (!inserted) continue;
+      const GroupTable::Entry& group = seen_.find_or_insert(signature_.data(), row, inserted);
+      if (!inserted) {
+        // Another changed row of a group already met.
+        if (group.row != row) equate_rhs(fd, group.row, row);
+        if (found_) return;
+        continue;
+      }
+      // The first changed row of its group meets an unchanged one among the
+      // members of its smallest left-side class.
       std::size_t smallest = 0;
       for (std::size_t k = 1; k < width; ++k)
         if (size_[signature_[k]] < size_[signature_[smallest]]) smallest = k;
-      work += size_[signature_[smallest]];
-      if (work > budget) {
-        apply_full(f, true);
-        return;
-      }
       const Index start = signature_[smallest];
-      bool met_unchanged = false;
       Index m = start;
       do {
+        if (++work > budget) {
+          apply_full(f, true);
+          return;
+        }
         const Index other = row_of_[m];
         m = next_[m];
-        if (other == row) continue;
+        if (other == row || changed(other)) continue;
         bool agree = true;
         for (std::size_t k = 0; k < width && agree; ++k) {
           if (k == smallest) continue;
           agree = cells_.find(other, lhs_pool_[fd.lhs_begin + k]) == signature_[k];
         }
-        if (agree && (changed(other) || !met_unchanged)) {
-          met_unchanged = met_unchanged || !changed(other);
+        if (agree) {
           equate_rhs(fd, row, other);
+          break;
         }
-        if (found_) return;
       } while (m != start);
+      if (found_) return;
     }
   }
 
