@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "chase/calculate.h"
 #include "format/reader.h"
@@ -64,6 +65,24 @@ TEST(Differential, WorkloadFamiliesAgreeWithTheReference) {
         ASSERT_EQ(calculate(schemas, fds), reference_calculate(schemas, fds))
             << family_name(family) << " n=" << n << " seed=" << seed;
       }
+    }
+  }
+}
+
+// Lossless by construction, and large enough that an FD's pending rows
+// outgrow its pivot column, so that its runs go over the whole column.
+TEST(Differential, LargeLosslessFamiliesAreFoundLossless) {
+  const std::pair<Family, std::size_t> cases[] = {
+      {Family::kLossless, 400}, {Family::kLossless, 1000}, {Family::kMerges, 250}, {Family::kMerges, 500}};
+  for (const auto& [family, n] : cases) {
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      TextInput in = TextInput::from_bytes(generate(family, n, seed));
+      Decomposition schemas;
+      FdList fds;
+      in >> schemas;
+      skip_whitespace(in);
+      in >> fds;
+      EXPECT_TRUE(calculate(schemas, fds)) << family_name(family) << " n=" << n << " seed=" << seed;
     }
   }
 }
