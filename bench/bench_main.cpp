@@ -104,7 +104,8 @@ int measure(int repeats, char** argv) {
 std::pair<ChildRun, ChildRun> best_of(const std::vector<std::string>& a, const std::vector<std::string>& b,
                                       int repeats) {
   std::pair<ChildRun, ChildRun> best{spawn(a), spawn(b)};
-  for (int k = 1; k < repeats; ++k) {
+  // Runs of over a second are little disturbed: three of each will do.
+  for (int k = 1; k < repeats && (best.first.seconds < 1.0 || k < 3); ++k) {
     const ChildRun run_a = spawn(a);
     if (run_a.seconds < best.first.seconds) best.first = run_a;
     const ChildRun run_b = spawn(b);
