@@ -144,8 +144,9 @@ class NameIndex {
 };
 
 // (row, column) -> the cell's class: per row, an open-addressing table of
-// its stored cells. A row's cells sit together, so that the many lookups an FD makes
-// in one row (one per right-side name) stay within a few cache lines.
+// its stored cells, or an array over all columns once the row is dense. A
+// row's cells sit together, so that the many lookups an FD makes in one row
+// (one per right-side name) stay within a few cache lines.
 class CellIndex {
  public:
   void resize(std::size_t rows, std::size_t columns) {
