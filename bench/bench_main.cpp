@@ -153,11 +153,14 @@ bool run_row(const Row& row) {
   // under two seconds in all) is the least disturbed by the rest of the
   // machine.
   const int batch = static_cast<int>(std::clamp(0.05 / std::max(chase, 1e-6), 1.0, 1000.0));
-  for (int tries = 0; tries < 5 && chase * batch * (tries + 1) < 2.0; ++tries) {
-    start = Clock::now();
-    for (int k = 0; k < batch; ++k) zelkor::calculate(schemas, fds);
-    chase = std::min(chase, seconds_since(start) / batch);
-  }
+  auto time_chase = [&] {
+    for (int tries = 0; tries < 5 && chase * batch * (tries + 1) < 2.0; ++tries) {
+      start = Clock::now();
+      for (int k = 0; k < batch; ++k) zelkor::calculate(schemas, fds);
+      chase = std::min(chase, seconds_since(start) / batch);
+    }
+  };
+  time_chase();
 
   std::string ref = "-";
   std::string ref_time = "-";
@@ -167,6 +170,9 @@ bool run_row(const Row& row) {
     start = Clock::now();
     const bool expected = zelkor::reference_calculate(schemas, fds);
     const double ref_seconds = seconds_since(start);
+    // The textbook chase takes minutes, through the machine's quiet and busy
+    // spells alike: time the fast one again after it, not only before.
+    time_chase();
     ref = expected ? "yes" : "no";
     agree = expected == fast;
     char buffer[32];
