@@ -101,19 +101,9 @@ class Verdict {
   std::future<bool> future_;
 };
 
-struct Objects {
+int run(zelkor::TextOutput& err, const std::string& input_path, const std::string& output_path) {
   zelkor::Decomposition decomposition;
   zelkor::FdList fds;
-};
-
-int run(zelkor::TextOutput& err, const std::string& input_path, const std::string& output_path) {
-  // The run's objects are left to the operating system at exit: freeing
-  // hundreds of thousands of small blocks one at a time is a noticeable part
-  // of a large run. `kept` keeps them reachable, so leak checkers stay quiet.
-  static Objects* kept = nullptr;
-  kept = new Objects;
-  zelkor::Decomposition& decomposition = kept->decomposition;
-  zelkor::FdList& fds = kept->fds;
   {
     zelkor::TextInput in = zelkor::TextInput::open(input_path);
     if (in.error() != 0) return file_failure(err, "read", input_path, in.error());
