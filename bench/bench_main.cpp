@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "chase/calculate.h"
-#include "format/reader.h"
 #include "reference_chase.h"
 #include "workloads.h"
 
@@ -137,12 +136,9 @@ void print_header() {
 
 bool run_row(const Row& row) {
   const std::string text = zelkor::generate(row.family, row.n);
-  zelkor::TextInput in = zelkor::TextInput::from_bytes(text);
-  zelkor::Decomposition schemas;
-  zelkor::FdList fds;
-  in >> schemas;
-  zelkor::skip_whitespace(in);
-  in >> fds;
+  const zelkor::Workload workload = zelkor::read_workload(text);
+  const zelkor::Decomposition& schemas = workload.schemas;
+  const zelkor::FdList& fds = workload.fds;
 
   zelkor::ChaseStats stats;
   auto start = Clock::now();

@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "format/reader.h"
+#include "format/text_input.h"
+
 namespace zelkor {
 
 namespace {
@@ -130,6 +133,15 @@ std::string merges_family(std::size_t n, Builder& b) {
 }
 
 }  // namespace
+
+Workload read_workload(const std::string& text) {
+  TextInput in = TextInput::from_bytes(text);
+  Workload workload;
+  in >> workload.schemas;
+  skip_whitespace(in);
+  in >> workload.fds;
+  return workload;
+}
 
 std::string attribute_name(std::size_t i) {
   std::string name = "N";

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "format/types.h"
+
 namespace zelkor {
 
 enum class Family {
@@ -28,6 +30,13 @@ bool parse_family(std::string_view name, Family& family);
 
 // An input file in canonical layout (LF line ends) of the family at size n.
 std::string generate(Family family, std::size_t n, std::uint64_t seed = 1);
+
+// The objects of a generated input, read the way the tool reads its file.
+struct Workload {
+  Decomposition schemas;
+  FdList fds;
+};
+Workload read_workload(const std::string& text);
 
 // A letters-only attribute name for index i: "N" followed by i in base 26.
 std::string attribute_name(std::size_t i);

@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "chase/calculate.h"
-#include "format/reader.h"
-#include "format/text_input.h"
 #include "reader_cases.h"
 #include "reference_chase.h"
 #include "workloads.h"
@@ -326,12 +324,7 @@ TEST_F(CliTest, LargeInputsGiveTheSameReportAsAChaseAfterTheEcho) {
   };
   for (const Case& c : cases) {
     const std::string text = generate(c.family, c.n);
-    TextInput in = TextInput::from_bytes(text);
-    Decomposition schemas;
-    FdList fds;
-    in >> schemas;
-    skip_whitespace(in);
-    in >> fds;
+    const auto [schemas, fds] = read_workload(text);
     const bool lossless = calculate(schemas, fds);
     ASSERT_EQ(lossless, c.lossless) << family_name(c.family);
     write_file("in", text);

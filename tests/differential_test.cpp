@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "chase/calculate.h"
-#include "format/reader.h"
 #include "random_inputs.h"
 #include "reference_chase.h"
 #include "workloads.h"
@@ -56,12 +55,7 @@ TEST(Differential, WorkloadFamiliesAgreeWithTheReference) {
   for (Family family : kFamilies) {
     for (std::size_t n : {2u, 5u, 12u, 30u, 60u}) {
       for (std::uint64_t seed = 1; seed <= 4; ++seed) {
-        TextInput in = TextInput::from_bytes(generate(family, n, seed));
-        Decomposition schemas;
-        FdList fds;
-        in >> schemas;
-        skip_whitespace(in);
-        in >> fds;
+        const auto [schemas, fds] = read_workload(generate(family, n, seed));
         ASSERT_EQ(calculate(schemas, fds), reference_calculate(schemas, fds))
             << family_name(family) << " n=" << n << " seed=" << seed;
       }
@@ -76,12 +70,7 @@ TEST(Differential, LargeLosslessFamiliesAreFoundLossless) {
       {Family::kLossless, 400}, {Family::kLossless, 1000}, {Family::kMerges, 250}, {Family::kMerges, 500}};
   for (const auto& [family, n] : cases) {
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
-      TextInput in = TextInput::from_bytes(generate(family, n, seed));
-      Decomposition schemas;
-      FdList fds;
-      in >> schemas;
-      skip_whitespace(in);
-      in >> fds;
+      const auto [schemas, fds] = read_workload(generate(family, n, seed));
       EXPECT_TRUE(calculate(schemas, fds)) << family_name(family) << " n=" << n << " seed=" << seed;
     }
   }
