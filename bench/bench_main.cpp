@@ -10,6 +10,8 @@
 //   zelkor_bench --startup       the README example against a run that does
 //                                no work (zelkor with no operands)
 //   zelkor_bench --odd           big and odd inputs: time and peak memory
+//   zelkor_bench --degenerate    inputs that are all objects: peak memory of
+//                                a run against parsing alone
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,7 +144,7 @@ bool run_row(const Row& row) {
 
   zelkor::ChaseStats stats;
   auto start = Clock::now();
-  const bool fast = zelkor::calculate(schemas, fds, &stats);
+  const bool fast = zelkor::calculate(schemas, fds, {.stats = &stats});
   double chase = seconds_since(start);
   // Short chases are timed in batches, so that the time is not the clock's
   // resolution; the best of a few batches (or of a few runs, while they take
@@ -243,6 +245,53 @@ bool odd_inputs() {
   return ok;
 }
 
+// Inputs whose objects are all there is to them: a whole run should take
+// little memory beyond what parsing takes. Each is run as it is and with a
+// format error appended at its end, which parses everything and stops.
+bool degenerate_inputs() {
+  struct Degenerate {
+    const char* label;
+    std::string bytes;
+    std::string error_tail;  // makes the input a format error at its end
+  };
+  std::string ab_lines;
+  for (int i = 0; i < 1'000'000; ++i) ab_lines += "A,B\n";
+  std::string same_fds = "A,B\nB,C\n\n";
+  std::string distinct_fds = same_fds;
+  for (int i = 0; i < 1'000'000; ++i) {
+    same_fds += "A->B\n";
+    distinct_fds += zelkor::attribute_name(static_cast<std::size_t>(i)) + "->" +
+                    zelkor::attribute_name(static_cast<std::size_t>(i) + 1) + "\n";
+  }
+  const Degenerate inputs[] = {
+      {"NUL_4MB", std::string(4u << 20, '\0'), "\n\nA-"},
+      {"A_B_lines_1M", ab_lines, "\nA-"},
+      {"same_fds_1M", same_fds, "A-"},
+      {"distinct_fds_1M", distinct_fds, "A-"},
+  };
+  std::printf("%-18s %11s %5s %9s %11s %11s %6s\n", "input", "bytes", "exit", "run_s", "peak_MiB", "parse_MiB",
+              "ratio");
+  bool ok = true;
+  const std::string input = scratch(".degenerate");
+  const std::string output = scratch(".out");
+  for (const Degenerate& d : inputs) {
+    if (!write_file(input, d.bytes)) return false;
+    const ChildRun run = spawn({ZELKOR_BINARY, input, output});
+    if (!write_file(input, d.bytes + d.error_tail)) return false;
+    const ChildRun parse = spawn({ZELKOR_BINARY, input, output});
+    const bool expected = run.status == 0 && parse.status == 1;
+    const double ratio = static_cast<double>(run.peak_kib) / static_cast<double>(parse.peak_kib);
+    std::printf("%-18s %11zu %5d %9.3f %11.1f %11.1f %6.2f%s\n", d.label, d.bytes.size(), run.status, run.seconds,
+                static_cast<double>(run.peak_kib) / 1024, static_cast<double>(parse.peak_kib) / 1024, ratio,
+                expected ? "" : "  <-- UNEXPECTED STATUS");
+    std::fflush(stdout);
+    ok = ok && expected;
+  }
+  std::remove(input.c_str());
+  std::remove(output.c_str());
+  return ok;
+}
+
 bool startup() {
   const int runs = 300;
   auto mean = [&](const std::vector<std::string>& args, int repeats) {
@@ -269,6 +318,7 @@ int main(int argc, char** argv) {
   std::vector<Row> rows;
   if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) return startup() ? 0 : 1;
   if (argc > 1 && std::strcmp(argv[1], "--odd") == 0) return odd_inputs() ? 0 : 1;
+  if (argc > 1 && std::strcmp(argv[1], "--degenerate") == 0) return degenerate_inputs() ? 0 : 1;
   if (argc > 1) {
     for (int k = 1; k + 1 < argc; k += 2) {
       Family family{};
@@ -287,8 +337,8 @@ int main(int argc, char** argv) {
         {Family::kReversedChain, 2000, false},  {Family::kRandom, 300, true},
         {Family::kRandom, 25000, false},      {Family::kRandom, 50000, false},
         {Family::kRandom, 100000, false},     {Family::kRandom, 200000, false},
-        {Family::kLossless, 100, true},       {Family::kLossless, 1000, true},
-        {Family::kLossless, 3000, false},     {Family::kWide, 300, true},
+        {Family::kLosslessSplits, 100, true},       {Family::kLosslessSplits, 1000, true},
+        {Family::kLosslessSplits, 3000, false},     {Family::kWide, 300, true},
         {Family::kWide, 20000, false},        {Family::kDense, 1000, true},
         {Family::kDense, 10000, false},       {Family::kMerges, 300, true},
         {Family::kMerges, 3000, false},

@@ -8,31 +8,20 @@
 #include <string>
 
 #include "chase/calculate.h"
-#include "format/reader.h"
+#include "format/job.h"
 #include "format/text_input.h"
 #include "format/text_output.h"
-#include "format/writer.h"
 
 namespace zelkor::fuzz {
 
 // Reads a whole input; false on the format error.
 inline bool read_all(TextInput& in, Decomposition& schemas, FdList& fds) {
   try {
-    in >> schemas;
-    skip_whitespace(in);
-    in >> fds;
+    read_input(in, schemas, fds);
     return true;
   } catch (const FormatError&) {
     return false;
   }
-}
-
-// An output stream whose file is the string `file`.
-inline TextOutput memory_output(std::string& file) {
-  return TextOutput([&file](const char* data, std::size_t size) {
-    file.append(data, size);
-    return true;
-  });
 }
 
 // The report of a whole run, written onto memory; empty on a format error.
@@ -42,12 +31,16 @@ inline std::string run_job(const std::string& bytes, std::size_t block_size) {
   FdList fds;
   if (!read_all(in, schemas, fds)) return {};
   std::string report;
-  TextOutput out = memory_output(report);
-  line_end(out << schemas);
-  line_end(out << fds);
-  line_end(out.write(calculate(schemas, fds) ? kLossless : kNotLossless));
+  TextOutput out = TextOutput::to_bytes(report);
+  write_report(out, schemas, fds, [&] { return calculate(schemas, fds); });
   out.close();
   return report;
+}
+
+// The echo of a report: everything before its verdict line.
+inline std::string echo_of(const std::string& report) {
+  const std::size_t verdict = report.rfind("\r\n", report.size() - 3);
+  return report.substr(0, verdict + 2);
 }
 
 // True iff the input reads the same at two block sizes, its echo reads back
@@ -55,21 +48,17 @@ inline std::string run_job(const std::string& bytes, std::size_t block_size) {
 // name, whose empty line ends the schema section when read again), and its
 // verdict does not change when the schemas are listed in reverse.
 inline bool properties_hold(const std::string& bytes) {
-  if (run_job(bytes, 1) != run_job(bytes, TextInput::kDefaultBlockSize)) return false;
+  const std::string report = run_job(bytes, TextInput::kDefaultBlockSize);
+  if (run_job(bytes, 1) != report) return false;
+  if (report.empty()) return true;  // the format error
   TextInput in = TextInput::from_bytes(bytes, 7);
   Decomposition schemas;
   FdList fds;
-  if (!read_all(in, schemas, fds)) return true;
-
-  std::string echo;
-  TextOutput out = memory_output(echo);
-  line_end(out << schemas);
-  line_end(out << fds);
-  out.close();
+  if (!read_all(in, schemas, fds)) return false;
   const bool empty_schema_after_first =
       std::any_of(schemas.begin() + 1, schemas.end(), [](const AttributeList& s) { return s.size() == 1 && s[0].empty(); });
   if (!empty_schema_after_first) {
-    TextInput again = TextInput::from_bytes(echo, 3);
+    TextInput again = TextInput::from_bytes(echo_of(report), 3);
     Decomposition schemas2;
     FdList fds2;
     if (!read_all(again, schemas2, fds2) || schemas2 != schemas || fds2 != fds) return false;

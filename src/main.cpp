@@ -9,19 +9,17 @@
 // file cannot be opened for want of memory); -1 (255) when an operand is
 // missing. Diagnostics go to standard error, nothing to standard output.
 
-#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <future>
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
-#include "chase/calculate.h"
+#include "chase/concurrent_verdict.h"
+#include "format/job.h"
 #include "format/reader.h"
 #include "format/text_input.h"
 #include "format/text_output.h"
@@ -66,41 +64,6 @@ std::size_t names_in(const zelkor::Decomposition& decomposition, const zelkor::F
   return names;
 }
 
-// The verdict of the chase: computed on a thread of its own from the start
-// when `concurrent` (and a thread can be had), else by get() itself. A verdict
-// not asked for is abandoned: the thread is told to stop, and is joined.
-class Verdict {
- public:
-  Verdict(const zelkor::Decomposition& decomposition, const zelkor::FdList& fds, bool concurrent)
-      : decomposition_(decomposition), fds_(fds) {
-    if (!concurrent) return;
-    try {
-      future_ = std::async(std::launch::async,
-                           [this] { return zelkor::calculate(decomposition_, fds_, nullptr, &stop_); });
-    } catch (const std::system_error&) {
-      // No thread to be had: get() chases on this one.
-    }
-  }
-
-  Verdict(const Verdict&) = delete;
-  Verdict& operator=(const Verdict&) = delete;
-
-  ~Verdict() {
-    if (!future_.valid()) return;
-    stop_.store(true, std::memory_order_relaxed);
-    future_.wait();
-  }
-
-  // Rethrows what the chase threw, out of memory above all.
-  bool get() { return future_.valid() ? future_.get() : zelkor::calculate(decomposition_, fds_); }
-
- private:
-  const zelkor::Decomposition& decomposition_;
-  const zelkor::FdList& fds_;
-  std::atomic<bool> stop_{false};
-  std::future<bool> future_;
-};
-
 int run(zelkor::TextOutput& err, const std::string& input_path, const std::string& output_path) {
   zelkor::Decomposition decomposition;
   zelkor::FdList fds;
@@ -108,9 +71,7 @@ int run(zelkor::TextOutput& err, const std::string& input_path, const std::strin
     zelkor::TextInput in = zelkor::TextInput::open(input_path);
     if (in.error() != 0) return file_failure(err, "read", input_path, in.error());
     try {
-      in >> decomposition;
-      skip_whitespace(in);
-      in >> fds;
+      zelkor::read_input(in, decomposition, fds);
     } catch (const zelkor::FormatError& error) {
       diagnose(err, error.what());
       diagnose(err, input_path + ":" + std::to_string(error.where().line) + ":" +
@@ -124,14 +85,11 @@ int run(zelkor::TextOutput& err, const std::string& input_path, const std::strin
   }
 
   zelkor::TextOutput out = zelkor::TextOutput::create(output_path);
-  Verdict verdict(decomposition, fds, out.clean() && names_in(decomposition, fds) >= kConcurrentNames);
-  out << decomposition;
-  line_end(out);
-  out << fds;
-  line_end(out);
-  // Once the echo has failed the verdict is not needed: the run ends with a
-  // file error anyway.
-  if (out.clean()) line_end(out.write(verdict.get() ? zelkor::kLossless : zelkor::kNotLossless));
+  zelkor::ConcurrentVerdict verdict(decomposition, fds,
+                                    out.clean() && names_in(decomposition, fds) >= kConcurrentNames);
+  // Once the echo has failed the verdict is not asked for: the run ends with
+  // a file error anyway, and the chase is called off.
+  zelkor::write_report(out, decomposition, fds, [&verdict] { return verdict.get(); });
   if (!out.close()) return file_failure(err, "write", output_path, out.error());
   return 0;
 }

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <ostream>
 #include <string>
 
+#include "chase/concurrent_verdict.h"
+#include "chase/observer.h"
+#include "format/job.h"
 #include "reference_chase.h"
+#include "show.h"
+#include "workloads.h"
 
 namespace zelkor {
 namespace {
@@ -18,6 +26,8 @@ struct ChaseCase {
 };
 
 // Each case runs through the fast chase and the textbook reference.
+void PrintTo(const ChaseCase& c, std::ostream* os) { *os << c.label << ":\n" << testing::show(c.schemas, c.fds); }
+
 class CalculateTest : public ::testing::TestWithParam<ChaseCase> {};
 
 TEST_P(CalculateTest, GivesTheVerdict) {
@@ -75,16 +85,28 @@ INSTANTIATE_TEST_SUITE_P(
         ChaseCase{"no_schema", {}, {Fd{{"P"}, {"Q"}}}, false}),
     [](const auto& row) { return std::string(row.param.label); });
 
-TEST(CalculateStats, EarlyStopAndCountsOfTheWorkDone) {
+// Inputs decided before any tableau is built store no cell at all.
+TEST(CalculateShortcuts, EasyVerdictsBuildNoTableau) {
+  struct Case {
+    const char* label;
+    Decomposition schemas;
+    FdList fds;
+    bool lossless;
+  };
+  const Case cases[] = {
+      {"schema_of_whole_universe", {{"P", "Q"}, {"Q", "R", "P", "P"}, {"R"}}, {Fd{{"R"}, {"P"}}}, true},
+      {"single_schema", {{"P"}}, {Fd{{"P"}, {"Q"}}}, true},
+      {"a_name_no_fd_gives_and_no_row_holds", {{"P", "Q"}, {"Q", "R"}}, {Fd{{"Q"}, {"Q"}}}, false},
+  };
+  for (const Case& c : cases) {
+    ChaseStats stats{1, 1, 1};
+    EXPECT_EQ(calculate(c.schemas, c.fds, {.stats = &stats}), c.lossless) << c.label;
+    EXPECT_EQ(stats.cells_stored, 0u) << c.label;
+    EXPECT_EQ(stats.fd_applications, 0u) << c.label;
+  }
   ChaseStats stats;
-  EXPECT_TRUE(calculate({{"P", "Q"}, {"Q", "R"}}, {Fd{{"Q"}, {"R"}}}, &stats));
-  EXPECT_EQ(stats.fd_applications, 1u);
-  EXPECT_EQ(stats.merges, 1u);
-  EXPECT_EQ(stats.cells_stored, 5u);  // four 'a' cells and row 0's R
-
-  // A single schema is decided at set-up, before any FD runs.
-  EXPECT_TRUE(calculate({{"P"}}, {Fd{{"P"}, {"Q"}}}, &stats));
-  EXPECT_EQ(stats.fd_applications, 0u);
+  EXPECT_TRUE(calculate({{"P", "Q"}, {"Q", "R"}}, {Fd{{"Q"}, {"R"}}}, {.stats = &stats}));
+  EXPECT_GT(stats.cells_stored, 0u) << "this one needs the chase";
 }
 
 // Names that differ in a single byte are different columns, at every length
@@ -106,19 +128,120 @@ TEST(CalculateNames, NamesOneByteApartAreDistinctColumns) {
   }
 }
 
-TEST(CalculateStop, AStopAlreadyAskedForRunsNoFd) {
-  const Decomposition schemas{{"P", "Q"}, {"Q", "R"}, {"R", "S"}};
-  const FdList fds{Fd{{"Q"}, {"R"}}, Fd{{"R"}, {"S"}}};
-  std::atomic<bool> stop{false};
-  ChaseStats stats;
-  EXPECT_TRUE(calculate(schemas, fds, &stats, &stop));
-  EXPECT_GT(stats.fd_applications, 0u);
+// Counts what an observer sees, and asks the chase to stop after a given
+// number of equatings.
+class CountingObserver : public ChaseObserver {
+ public:
+  explicit CountingObserver(std::uint64_t stop_after = 0) : stop_after_(stop_after) {}
 
-  stop = true;
-  calculate(schemas, fds, &stats, &stop);
-  EXPECT_EQ(stats.fd_applications, 0u);
-  EXPECT_EQ(stats.merges, 0u);
+  void started(const chase::CompiledFds& input) override { input_ = &input; }
+  void stored(chase::Index, chase::Index, chase::Index cell, bool) override {
+    EXPECT_EQ(cell, cells_) << "cells are numbered in order of storing";
+    ++cells_;
+  }
+  void equated(chase::Index fd, chase::Index column, chase::Index row_u, chase::Index row_v) override {
+    ++equatings_;
+    // The cause is an FD as read whose right side holds the column.
+    const auto rhs = input_->rhs_read(fd);
+    EXPECT_NE(std::find(rhs.begin(), rhs.end(), column), rhs.end());
+    EXPECT_NE(row_u, row_v);
+    if (equatings_ == stop_after_) stop.store(true);
+  }
+
+  std::atomic<bool> stop{false};
+  std::uint64_t cells_ = 0;
+  std::uint64_t equatings_ = 0;
+
+ private:
+  const chase::CompiledFds* input_ = nullptr;
+  std::uint64_t stop_after_;
+};
+
+TEST(CalculateObserver, SeesEveryCellAndEveryEquating) {
+  const auto [schemas, fds] = read_workload(generate(Family::kMerges, 60));
+  CountingObserver observer;
+  ChaseStats stats;
+  EXPECT_TRUE(calculate(schemas, fds, {.stats = &stats, .observer = &observer}));
+  EXPECT_EQ(observer.cells_, stats.cells_stored);
+  EXPECT_EQ(observer.equatings_, stats.merges);
+  EXPECT_GT(stats.merges, 100u);
 }
+
+// A chase told to stop gives up within one FD's right side, however much
+// work is left.
+TEST(CalculateStop, StopsSoonAfterTheFlagIsSet) {
+  const auto [schemas, fds] = read_workload(generate(Family::kLosslessSplits, 300));
+  ChaseStats all;
+  ASSERT_TRUE(calculate(schemas, fds, {.stats = &all}));
+  ASSERT_GT(all.merges, 20'000u);
+  CountingObserver observer(1000);
+  ChaseStats stopped;
+  calculate(schemas, fds, {.stats = &stopped, .stop = &observer.stop, .observer = &observer});
+  // The widest right side of the family is below 4n names.
+  EXPECT_GE(stopped.merges, 1000u);
+  EXPECT_LT(stopped.merges, 1000u + 4 * 300);
+
+  std::atomic<bool> already{true};
+  calculate(schemas, fds, {.stats = &stopped, .stop = &already});
+  EXPECT_EQ(stopped.fd_applications, 0u);
+  EXPECT_EQ(stopped.merges, 0u);
+}
+
+// A chase beside the echo is called off once the report cannot be written:
+// it does a fraction of the work of the whole chase, and the verdict is never
+// asked for.
+TEST(CalculateStop, ConcurrentVerdictIsCalledOffWhenTheReportFails) {
+  const auto [schemas, fds] = read_workload(generate(Family::kLosslessSplits, 1000));
+  ChaseStats all;
+  ASSERT_TRUE(calculate(schemas, fds, {.stats = &all}));
+  ConcurrentVerdict verdict(schemas, fds, true);
+  TextOutput failing([](const char*, std::size_t) {
+    errno = ENOSPC;
+    return false;
+  });
+  write_report(failing, schemas, fds, [&verdict] { return verdict.get(); });
+  const ChaseStats abandoned = verdict.abandon();
+  EXPECT_LT(abandoned.merges, all.merges / 2);
+}
+
+// Upper bounds on the work of the chase on fixed workloads, about one and a
+// half times what it does today: a change of the scheduler that multiplies
+// the work fails here, not only in the benchmark.
+struct WorkBound {
+  Family family;
+  std::size_t n;
+  bool lossless;
+  std::uint64_t fd_applications;
+  std::uint64_t merges;
+  std::uint64_t cells_stored;
+  std::uint64_t rows_visited;
+};
+
+void PrintTo(const WorkBound& bound, std::ostream* os) { *os << family_name(bound.family) << " n=" << bound.n; }
+
+class CalculateWork : public ::testing::TestWithParam<WorkBound> {};
+
+TEST_P(CalculateWork, StaysWithinItsBounds) {
+  const WorkBound& bound = GetParam();
+  const auto [schemas, fds] = read_workload(generate(bound.family, bound.n));
+  ChaseStats stats;
+  EXPECT_EQ(calculate(schemas, fds, {.stats = &stats}), bound.lossless);
+  EXPECT_LE(stats.fd_applications, bound.fd_applications);
+  EXPECT_LE(stats.merges, bound.merges);
+  EXPECT_LE(stats.cells_stored, bound.cells_stored);
+  EXPECT_LE(stats.rows_visited, bound.rows_visited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workloads, CalculateWork,
+                         ::testing::Values(
+                             WorkBound{Family::kLosslessSplits, 1000, true, 11'000, 2'000'000, 2'000'000, 2'280'000},
+                             WorkBound{Family::kReversedChain, 2000, true, 3'000, 3'000'000, 3'010'000, 1'980'000},
+                             WorkBound{Family::kMerges, 500, true, 5'700, 490'000, 500'000, 405'000},
+                             WorkBound{Family::kDense, 1000, true, 5, 6'700, 18'700, 460},
+                             WorkBound{Family::kRandom, 25000, false, 0, 0, 0, 0}),
+                         [](const auto& row) {
+                           return std::string(family_name(row.param.family)) + "_" + std::to_string(row.param.n);
+                         });
 
 }  // namespace
 }  // namespace zelkor

@@ -10,12 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chase/calculate.h"
 #include "reader_cases.h"
 #include "reference_chase.h"
+#include "show.h"
 #include "workloads.h"
 
 namespace zelkor {
@@ -216,8 +219,29 @@ TEST_F(CliTest, MemoryRunningOutIsReportedWithItsOwnStatus) {
 
 #ifdef ZELKOR_FAULT_SHIM
 // SQLite-style anomaly tests through the binary: the N-th read, write or
-// allocation fails, for N = 1, 2, ... until the run gets through.
-class FaultTest : public CliTest {
+// allocation fails, for N = 1, 2, ... until the run gets through. Each
+// failure ends the run with its own status and one line on standard error;
+// what is left of the report depends on what failed.
+enum class Leftover {
+  kNoReport,     // the input was never read in full: no report is created
+  kLinesBefore,  // exactly the lines written before the failure
+  kAnything,     // memory can run out before or after the report is made
+};
+
+struct FaultCase {
+  const char* label;
+  const char* variable;   // the fault shim's setting
+  std::size_t schemas;    // the input's size
+  int status;
+  const char* message;    // standard error, with IN and OUT for the paths
+  Leftover leftover;
+  long most_failures;     // the run must get through before this many
+  long least_failures;    // and not before this many
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.label; }
+
+class FaultTest : public CliTest, public ::testing::WithParamInterface<FaultCase> {
  protected:
   // An input of `schemas` lines and the report it should give.
   void prepare(std::size_t schemas) {
@@ -233,73 +257,64 @@ class FaultTest : public CliTest {
     report_ = read_file(path("good"));
   }
 
-  Outcome run_failing(const char* what, long n) const {
+  Outcome run_failing(const char* variable, long n) const {
     fs::remove(path("out"));
-    return run({path("in"), path("out")}, 0, {{"LD_PRELOAD", ZELKOR_FAULT_SHIM}, {what, std::to_string(n)}});
+    return run({path("in"), path("out")}, 0, {{"LD_PRELOAD", ZELKOR_FAULT_SHIM}, {variable, std::to_string(n)}});
+  }
+
+  std::string expected_message(const char* message) const {
+    std::string text = message;
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"IN", path("in")}, {"OUT", path("out")}}) {
+      const std::size_t at = text.find(name);
+      if (at != std::string::npos) text.replace(at, name.size(), value);
+    }
+    return text + "\r\n";
   }
 
   std::string report_;
 };
 
-TEST_F(FaultTest, ReadFailingAtTheNthReadIsReportedAndCreatesNoReport) {
-  prepare(12000);  // a few blocks, so that reads fail at every stage
+TEST_P(FaultTest, EachFailureHasItsStatusAndMessage) {
+  const FaultCase& c = GetParam();
+  prepare(c.schemas);
   long n = 1;
   for (;; ++n) {
-    ASSERT_LT(n, 100);
-    const Outcome o = run_failing("ZELKOR_FAIL_READ", n);
+    ASSERT_LT(n, c.most_failures);
+    const Outcome o = run_failing(c.variable, n);
     if (o.status == 0) break;
-    EXPECT_EQ(o.status, 2) << n;
-    EXPECT_EQ(o.err, "zelkor: cannot read " + path("in") + ": Input/output error\r\n") << n;
-    EXPECT_FALSE(fs::exists(path("out"))) << n;
+    EXPECT_EQ(o.status, c.status) << n;
+    EXPECT_EQ(o.err, expected_message(c.message)) << n;
+    if (c.leftover == Leftover::kNoReport) {
+      EXPECT_FALSE(fs::exists(path("out"))) << n;
+    } else if (c.leftover == Leftover::kLinesBefore) {
+      // One write per line: exactly the first n - 1 lines are in the file.
+      std::size_t end = 0;
+      for (long k = 1; k < n; ++k) end = report_.find("\r\n", end) + 2;
+      ASSERT_EQ(read_file(path("out")), report_.substr(0, end)) << n;
+    }
   }
-  EXPECT_GT(n, 3);  // the input took several reads
+  EXPECT_GE(n, c.least_failures);
   EXPECT_EQ(read_file(path("out")), report_);
 }
 
-TEST_F(FaultTest, WriteFailingAtTheNthWriteKeepsTheLinesBefore) {
-  prepare(40);
-  long n = 1;
-  for (;; ++n) {
-    ASSERT_LT(n, 20000);
-    const Outcome o = run_failing("ZELKOR_FAIL_WRITE", n);
-    if (o.status == 0) break;
-    EXPECT_EQ(o.status, 2) << n;
-    EXPECT_EQ(o.err, "zelkor: cannot write " + path("out") + ": No space left on device\r\n") << n;
-    // One write per line: exactly the first n - 1 lines are in the file.
-    std::size_t end = 0;
-    for (long k = 1; k < n; ++k) end = report_.find("\r\n", end) + 2;
-    ASSERT_EQ(read_file(path("out")), report_.substr(0, end)) << n;
-  }
-  EXPECT_EQ(read_file(path("out")), report_);
-}
-
-TEST_F(FaultTest, AllocationFailingAtTheNthAllocationEndsWithItsOwnStatus) {
-  prepare(40);
-  long n = 1;
-  for (;; ++n) {
-    ASSERT_LT(n, 1'000'000);
-    const Outcome o = run_failing("ZELKOR_FAIL_ALLOC", n);
-    if (o.status == 0) break;
-    EXPECT_EQ(o.status, 3) << n;
-    EXPECT_EQ(o.err, "zelkor: out of memory\r\n") << n;
-  }
-  EXPECT_EQ(read_file(path("out")), report_);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FaultTest,
+    ::testing::Values(
+        // A few blocks of input, so that reads fail at every stage.
+        FaultCase{"read", "ZELKOR_FAIL_READ", 12000, 2, "zelkor: cannot read IN: Input/output error",
+                  Leftover::kNoReport, 100, 4},
+        FaultCase{"write", "ZELKOR_FAIL_WRITE", 40, 2, "zelkor: cannot write OUT: No space left on device",
+                  Leftover::kLinesBefore, 20000, 44},
+        FaultCase{"allocation", "ZELKOR_FAIL_ALLOC", 40, 3, "zelkor: out of memory", Leftover::kAnything, 1'000'000,
+                  10}),
+    [](const auto& row) { return std::string(row.param.label); });
 #endif
 
 // The report the tool must write for an input that reads as these objects,
 // with this verdict.
 std::string expected_report(const Decomposition& schemas, const FdList& fds, bool lossless) {
-  auto join = [](const AttributeList& names) {
-    std::string text;
-    for (std::size_t k = 0; k < names.size(); ++k) text += (k ? "," : "") + names[k];
-    return text;
-  };
   std::string report;
-  for (const AttributeList& s : schemas) report += join(s) + "\r\n";
-  report += "\r\n";
-  for (const Fd& fd : fds) report += join(fd.lhs) + "->" + join(fd.rhs) + "\r\n";
-  report += "\r\n";
+  for (char c : testing::show(schemas, fds) + "\n") report += c == '\n' ? std::string("\r\n") : std::string(1, c);
   return report + (lossless ? kYes : kNo);
 }
 
@@ -316,7 +331,7 @@ TEST_F(CliTest, LargeInputsGiveTheSameReportAsAChaseAfterTheEcho) {
     bool lossless;
   };
   const Case cases[] = {
-      {Family::kLossless, 800, true},
+      {Family::kLosslessSplits, 800, true},
       {Family::kMerges, 500, true},
       {Family::kDense, 2500, true},
       {Family::kRandom, 3000, false},
@@ -338,7 +353,7 @@ TEST_F(CliTest, LargeInputsGiveTheSameReportAsAChaseAfterTheEcho) {
 // A report that cannot be written ends the run with its file error; the
 // chase still running beside the echo is called off, not waited for.
 TEST_F(CliTest, LargeInputWhoseReportCannotBeWrittenIsAFailure) {
-  write_file("in", generate(Family::kLossless, 3000));
+  write_file("in", generate(Family::kLosslessSplits, 3000));
   const Outcome o = run({path("in"), "/dev/full"});
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "zelkor: cannot write /dev/full: No space left on device\r\n");

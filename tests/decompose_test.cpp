@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "show.h"
+
 namespace zelkor {
 namespace {
 
@@ -10,6 +14,11 @@ struct SplitCase {
   FdList input;
   FdList split;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << c.label << ":";
+  for (const Fd& fd : c.input) *os << " " << testing::show(fd);
+}
 
 class DecomposeTest : public ::testing::TestWithParam<SplitCase> {};
 

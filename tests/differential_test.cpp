@@ -67,7 +67,7 @@ TEST(Differential, WorkloadFamiliesAgreeWithTheReference) {
 // outgrow its pivot column, so that its runs go over the whole column.
 TEST(Differential, LargeLosslessFamiliesAreFoundLossless) {
   const std::pair<Family, std::size_t> cases[] = {
-      {Family::kLossless, 400}, {Family::kLossless, 1000}, {Family::kMerges, 250}, {Family::kMerges, 500}};
+      {Family::kLosslessSplits, 400}, {Family::kLosslessSplits, 1000}, {Family::kMerges, 250}, {Family::kMerges, 500}};
   for (const auto& [family, n] : cases) {
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
       const auto [schemas, fds] = read_workload(generate(family, n, seed));

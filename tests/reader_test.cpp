@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "format/job.h"
 #include "reader_cases.h"
 
 namespace zelkor {
 namespace {
 
+using testing::printable;
 using testing::ReaderCase;
 
 struct ReadResult {
@@ -22,29 +24,12 @@ struct ReadResult {
 ReadResult read_all(TextInput& in) {
   ReadResult result;
   try {
-    in >> result.schemas;
-    skip_whitespace(in);
-    in >> result.fds;
+    read_input(in, result.schemas, result.fds);
   } catch (const FormatError& error) {
     EXPECT_STREQ(error.what(), "Format error!");
     result.error = error.where();
   }
   return result;
-}
-
-std::string printable(const std::string& bytes) {
-  std::string out;
-  for (const char byte : bytes) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "[%02X]", c);
-      out += hex;
-    }
-  }
-  return out;
 }
 
 class ReaderTableTest : public ::testing::TestWithParam<ReaderCase> {};
@@ -61,7 +46,7 @@ TEST_P(ReaderTableTest, ReadsAsTheTableSaysAtEveryBlockSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ReaderTableTest, ::testing::ValuesIn(testing::reader_cases()),
-                         [](const auto& row) { return "row" + std::to_string(row.index); });
+                         [](const auto& row) { return row.param.label; });
 
 TEST(Reader, InputThatCannotBeOpenedReadsAsAnEmptyFile) {
   TextInput in = TextInput::open("/nonexistent-dir/zelkor-input");
@@ -97,9 +82,7 @@ TEST(Reader, ReadersAppendAndNeverClear) {
   TextInput in = TextInput::from_bytes("C\n\nC->D\n");
   Decomposition schemas{{"A", "B"}};
   FdList fds{Fd{{"A"}, {"B"}}};
-  in >> schemas;
-  skip_whitespace(in);
-  in >> fds;
+  read_input(in, schemas, fds);
   EXPECT_EQ(schemas, (Decomposition{{"A", "B"}, {"C"}}));
   EXPECT_EQ(fds, (FdList{Fd{{"A"}, {"B"}}, Fd{{"C"}, {"D"}}}));
 }

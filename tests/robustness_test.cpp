@@ -10,10 +10,9 @@
 #include <string>
 
 #include "chase/calculate.h"
-#include "format/reader.h"
+#include "format/job.h"
 #include "format/text_input.h"
 #include "format/text_output.h"
-#include "format/writer.h"
 
 // Allocation failure injection: when armed, the N-th allocation from then on
 // throws std::bad_alloc.
@@ -47,21 +46,13 @@ struct Job {
 Job run_job(TextInput& in) {
   Job job;
   try {
-    in >> job.schemas;
-    skip_whitespace(in);
-    in >> job.fds;
+    read_input(in, job.schemas, job.fds);
   } catch (const FormatError&) {
     job.format_error = true;
     return job;
   }
-  TextOutput out([&job](const char* data, std::size_t size) {
-    job.report.append(data, size);
-    return true;
-  });
-  line_end(out << job.schemas);
-  line_end(out << job.fds);
-  job.lossless = calculate(job.schemas, job.fds);
-  line_end(out.write(job.lossless ? kLossless : kNotLossless));
+  TextOutput out = TextOutput::to_bytes(job.report);
+  write_report(out, job.schemas, job.fds, [&job] { return job.lossless = calculate(job.schemas, job.fds); });
   out.close();
   return job;
 }

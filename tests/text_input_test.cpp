@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "reader_cases.h"
 
 namespace zelkor {
 namespace {
@@ -22,6 +25,8 @@ struct TranslationCase {
   std::string file;
   std::string text;
 };
+
+void PrintTo(const TranslationCase& c, std::ostream* os) { *os << c.label << ": " << testing::printable(c.file); }
 
 // Every case runs at every block size from 1 to 9, so that each CR LF pair
 // and each 0x1A byte falls on a block edge at least once.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "format/job.h"
 #include "format/text_output.h"
 
 namespace zelkor {
@@ -18,20 +19,9 @@ struct Report {
   std::string bytes;
 };
 
-// The report as the tool writes it: echo, empty line, FDs, empty line,
-// verdict.
-void write_report(TextOutput& out, const Decomposition& schemas, const FdList& fds, bool lossless) {
-  line_end(out << schemas);
-  line_end(out << fds);
-  line_end(out.write(lossless ? kLossless : kNotLossless));
-}
-
 std::string report_bytes(const Decomposition& schemas, const FdList& fds, bool lossless) {
   std::string file;
-  TextOutput out([&file](const char* data, std::size_t size) {
-    file.append(data, size);
-    return true;
-  });
+  TextOutput out = TextOutput::to_bytes(file);
   write_report(out, schemas, fds, lossless);
   EXPECT_TRUE(out.close());
   return file;
@@ -99,6 +89,36 @@ TEST(Writer, FileThatFailsAtTheNthWriteKeepsTheLinesBefore) {
       EXPECT_EQ(calls, fail_at);  // one write per line; none tried after the failure
     }
   }
+}
+
+// The chase may run while the echo is written: the verdict is asked for once
+// the echo is in the file, and not at all once the echo has failed.
+TEST(Writer, VerdictIsAskedForOnlyOnceTheEchoIsInTheFile) {
+  const Decomposition schemas{{"A", "B"}, {"B", "E"}};
+  const FdList fds{Fd{{"B"}, {"E"}}};
+  std::string file;
+  TextOutput out = TextOutput::to_bytes(file);
+  std::string file_when_asked;
+  int asked = 0;
+  write_report(out, schemas, fds, [&] {
+    ++asked;
+    file_when_asked = file;
+    return false;
+  });
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(file_when_asked, "A,B\r\nB,E\r\n\r\nB->E\r\n\r\n");
+  EXPECT_EQ(file, file_when_asked + kNo);
+
+  TextOutput failing([](const char*, std::size_t) {
+    errno = ENOSPC;
+    return false;
+  });
+  write_report(failing, schemas, fds, [&] {
+    ++asked;
+    return true;
+  });
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(failing.close());
 }
 
 }  // namespace

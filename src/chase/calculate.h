@@ -8,11 +8,26 @@
 
 namespace zelkor {
 
+class ChaseObserver;
+
 // What one call did, in counts that do not depend on the machine.
 struct ChaseStats {
-  std::uint64_t fd_applications = 0;  // runs of a split FD over the rows
+  std::uint64_t fd_applications = 0;  // runs of an FD (all FDs with one left side) over rows
   std::uint64_t merges = 0;           // equatings of two distinct symbols
   std::uint64_t cells_stored = 0;     // cells holding 'a' or an equated 'b'
+  std::uint64_t rows_visited = 0;     // rows an FD run looked at: grouped, or walked past
+};
+
+struct ChaseOptions {
+  // Receives the counts of the call.
+  ChaseStats* stats = nullptr;
+  // When it becomes true while the call runs, the call gives up soon after,
+  // and its result means nothing: for a caller that no longer needs the
+  // verdict (its report could not be written) while the chase runs on a
+  // thread of its own.
+  const std::atomic<bool>* stop = nullptr;
+  // Told of every cell stored and every equating (see observer.h).
+  ChaseObserver* observer = nullptr;
 };
 
 // Returns true iff the decomposition is lossless-join under the FDs.
@@ -30,13 +45,7 @@ struct ChaseStats {
 // The verdict depends on neither the order of the schemas nor of the FDs. A
 // single schema is always lossless; an empty decomposition is not. An FD with
 // an empty left side makes every two rows agree; one with an empty right side
-// does nothing. `stats`, when given, receives the counts of the call.
-//
-// When `stop` is given and becomes true while the call runs, the call gives
-// up soon after, and its result means nothing: for a caller that no longer
-// needs the verdict (its report could not be written) while the chase runs on
-// a thread of its own.
-bool calculate(const Decomposition& decomposition, const FdList& fds, ChaseStats* stats = nullptr,
-               const std::atomic<bool>* stop = nullptr);
+// does nothing. The chase stops as soon as some row is all-'a'.
+bool calculate(const Decomposition& decomposition, const FdList& fds, const ChaseOptions& options = {});
 
 }  // namespace zelkor

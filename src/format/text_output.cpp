@@ -49,6 +49,13 @@ TextOutput TextOutput::create(const std::string& path) {
 
 TextOutput TextOutput::standard_error() { return TextOutput(file_sink(stderr)); }
 
+TextOutput TextOutput::to_bytes(std::string& bytes) {
+  return TextOutput([&bytes](const char* data, std::size_t size) {
+    bytes.append(data, size);
+    return true;
+  });
+}
+
 void TextOutput::fail_with(int error) {
   if (error_ == 0) error_ = error != 0 ? error : EIO;
 }

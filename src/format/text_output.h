@@ -39,6 +39,10 @@ class TextOutput {
   // The process's standard error, written the same way.
   static TextOutput standard_error();
 
+  // A stream whose file is `bytes`: what reaches the file is appended to it.
+  // `bytes` must outlive the stream.
+  static TextOutput to_bytes(std::string& bytes);
+
   TextOutput(TextOutput&&) noexcept;
   TextOutput& operator=(TextOutput&&) noexcept;
   ~TextOutput();

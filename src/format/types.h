@@ -42,13 +42,4 @@ struct Fd {
 // FDs in input order; may be empty.
 using FdList = std::vector<Fd>;
 
-// A hint that the names of `list` will be read soon: a large run's lists
-// have left the caches by the time they are echoed or chased. (The bytes of
-// a short name sit in its string object.)
-inline void prefetch_names(const AttributeList& list) {
-  const char* begin = reinterpret_cast<const char*>(list.data());
-  const char* end = reinterpret_cast<const char*>(list.data() + list.size());
-  for (const char* p = begin; p < end; p += 64) __builtin_prefetch(p);
-}
-
 }  // namespace zelkor

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "format/char_class.h"
+#include "format/prefetch.h"
 
 namespace zelkor {
 

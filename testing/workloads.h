@@ -14,13 +14,13 @@ namespace zelkor {
 enum class Family {
   kReversedChain,  // {Ai,Ai+1} with Ai->Ai+1 listed last to first: lossless
   kRandom,         // n schemas of 8 names out of n, 2n FDs, 1-3 left names
-  kLossless,       // repeated binary splits on FDs: n schemas over 4n names
+  kLosslessSplits, // repeated binary splits on FDs: n schemas over 4n names
   kWide,           // n schemas of 20 names out of n, n FDs
   kDense,          // n schemas of 8 names out of n/10, 4n FDs, 1-2 left names
   kMerges,         // lossless, every FD through a name of no schema: 'b' merges
 };
 
-inline constexpr Family kFamilies[] = {Family::kReversedChain, Family::kRandom, Family::kLossless,
+inline constexpr Family kFamilies[] = {Family::kReversedChain, Family::kRandom, Family::kLosslessSplits,
                                        Family::kWide,          Family::kDense,  Family::kMerges};
 
 std::string_view family_name(Family family);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "format/reader.h"
+#include "format/job.h"
 #include "format/text_input.h"
 
 namespace zelkor {
@@ -137,9 +137,7 @@ std::string merges_family(std::size_t n, Builder& b) {
 Workload read_workload(const std::string& text) {
   TextInput in = TextInput::from_bytes(text);
   Workload workload;
-  in >> workload.schemas;
-  skip_whitespace(in);
-  in >> workload.fds;
+  read_input(in, workload.schemas, workload.fds);
   return workload;
 }
 
@@ -156,7 +154,7 @@ std::string_view family_name(Family family) {
   switch (family) {
     case Family::kReversedChain: return "chain";
     case Family::kRandom: return "random";
-    case Family::kLossless: return "lossless";
+    case Family::kLosslessSplits: return "lossless";
     case Family::kWide: return "wide";
     case Family::kDense: return "dense";
     case Family::kMerges: return "merges";
@@ -180,7 +178,7 @@ std::string generate(Family family, std::size_t n, std::uint64_t seed) {
   switch (family) {
     case Family::kReversedChain: return reversed_chain(n, b);
     case Family::kRandom: return random_family(n, 8, n, 2 * n, 3, 1, b);
-    case Family::kLossless: return lossless_family(n, b);
+    case Family::kLosslessSplits: return lossless_family(n, b);
     case Family::kWide: return random_family(n, 20, n, n, 3, 1, b);
     case Family::kDense: return random_family(n, 8, std::max<std::size_t>(n / 10, 2), 4 * n, 2, 1, b);
     case Family::kMerges: return merges_family(n, b);

@@ -1,0 +1,35 @@
+// A view into a running chase: the one way to see inside it, for a tracer,
+// a certificate builder or a test. The chase tells its observer every cell it
+// stores and every equating with its cause; the observer returns nothing and
+// must not throw.
+#pragma once
+
+#include "chase/compiled_fds.h"
+#include "chase/index.h"
+
+namespace zelkor {
+
+class ChaseObserver {
+ public:
+  virtual ~ChaseObserver() = default;
+
+  // Called once, before any other call. `input` holds the chase's columns
+  // and schemas; it stays valid until the chase returns.
+  virtual void started(const chase::CompiledFds& input) { static_cast<void>(input); }
+
+  // The cell (row, column) is stored from now on, with id `cell` (ids count
+  // from 0 in order of storing). `initial` marks the 'a' cells of the
+  // schemas, stored before any equating.
+  virtual void stored(chase::Index row, chase::Index column, chase::Index cell, bool initial) {
+    static_cast<void>(row), static_cast<void>(column), static_cast<void>(cell), static_cast<void>(initial);
+  }
+
+  // Rows `row_u` and `row_v` agree on the left side of FD `fd` (an index into
+  // the FdList the chase was given), and their symbols in `column`, one of
+  // its right-side names, have been made one: `row_u`'s symbol was replaced.
+  virtual void equated(chase::Index fd, chase::Index column, chase::Index row_u, chase::Index row_v) {
+    static_cast<void>(fd), static_cast<void>(column), static_cast<void>(row_u), static_cast<void>(row_v);
+  }
+};
+
+}  // namespace zelkor

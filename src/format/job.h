@@ -1,0 +1,35 @@
+// The two halves of a run of zelkor, shared by every program that reads its
+// input or writes its report: reading a whole input file, and writing the
+// whole report.
+#pragma once
+
+#include <functional>
+
+#include "format/reader.h"
+#include "format/text_input.h"
+#include "format/text_output.h"
+#include "format/types.h"
+#include "format/writer.h"
+
+namespace zelkor {
+
+// Reads a whole input: the Decomposition, the whitespace between the two
+// sections, the FdList. Appends to both objects; throws FormatError.
+//
+//   "A,B\nB,E\n\nB->E\n"  ->  schemas (A,B) (B,E); FDs B -> E
+void read_input(TextInput& in, Decomposition& decomposition, FdList& fds);
+
+// Writes the report: the schemas, an empty line, the FDs as read, an empty
+// line, then the verdict line (kLossless or kNotLossless); every line is
+// flushed as it ends. `verdict` is called once, after the echo has reached
+// the file, and only when the stream is still clean: a report whose echo
+// failed is not finished. Returns the stream.
+//
+//   (A,B) (B,E), B -> E, lossless  ->  "A,B\nB,E\n\nB->E\n\nveszteségmentes\n"
+TextOutput& write_report(TextOutput& out, const Decomposition& decomposition, const FdList& fds,
+                         const std::function<bool()>& verdict);
+
+// The same with the verdict known.
+TextOutput& write_report(TextOutput& out, const Decomposition& decomposition, const FdList& fds, bool lossless);
+
+}  // namespace zelkor
