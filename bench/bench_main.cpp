@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,10 +132,18 @@ bool write_file(const std::string& path, const std::string& bytes) {
 }
 
 void print_header() {
-  std::printf("%-9s %8s %10s %5s %5s %10s %10s %9s %9s %9s %6s %9s %9s %10s %10s %10s\n", "family", "n", "bytes",
-              "fast", "ref", "chase_s", "ref_s", "ratio", "run_s", "floor_s", "run/fl", "peak_MiB", "lim_MiB",
-              "fd_apps", "merges", "cells");
+  std::printf("%-11s %8s %10s %5s %5s %10s %10s %9s %9s %9s %6s %6s %9s %9s %10s %10s %10s %10s\n", "family", "n",
+              "bytes", "fast", "ref", "chase_s", "ref_s", "ratio", "run_s", "floor_s", "run/fl", "x/dbl", "peak_MiB",
+              "lim_MiB", "fd_apps", "merges", "cells", "closure");
 }
+
+// The run time of the last row printed, for the growth per doubling of n.
+struct LastRow {
+  zelkor::Family family;
+  std::size_t n = 0;
+  double run = 0;
+};
+LastRow last_row;
 
 bool run_row(const Row& row) {
   const std::string text = zelkor::generate(row.family, row.n);
@@ -189,12 +198,22 @@ bool run_row(const Row& row) {
   std::remove(output.c_str());
 
   const double limit_mib = (10.0 * static_cast<double>(text.size())) / (1 << 20) + 30;
-  std::printf("%-9s %8zu %10zu %5s %5s %10.6f %10s %9s %9.4f %9.4f %6.2f %9.1f %9.1f %10llu %10llu %10llu%s\n",
+  // Growth of a whole run per doubling of n, from the row before when it is
+  // of the same family: (t2 / t1) ^ (1 / log2(n2 / n1)).
+  std::string growth = "-";
+  if (last_row.n != 0 && last_row.family == row.family && row.n > last_row.n) {
+    char buffer[16];
+    const double doublings = std::log2(static_cast<double>(row.n) / static_cast<double>(last_row.n));
+    std::snprintf(buffer, sizeof buffer, "%.2f", std::pow(run.seconds / last_row.run, 1 / doublings));
+    growth = buffer;
+  }
+  last_row = LastRow{row.family, row.n, run.seconds};
+  std::printf("%-11s %8zu %10zu %5s %5s %10.6f %10s %9s %9.4f %9.4f %6.2f %6s %9.1f %9.1f %10llu %10llu %10llu %10llu%s\n",
               std::string(zelkor::family_name(row.family)).c_str(), row.n, text.size(), fast ? "yes" : "no",
               ref.c_str(), chase, ref_time.c_str(), ratio.c_str(), run.seconds, floor.seconds,
-              run.seconds / floor.seconds, static_cast<double>(run.peak_kib) / 1024, limit_mib,
+              run.seconds / floor.seconds, growth.c_str(), static_cast<double>(run.peak_kib) / 1024, limit_mib,
               static_cast<unsigned long long>(stats.fd_applications), static_cast<unsigned long long>(stats.merges),
-              static_cast<unsigned long long>(stats.cells_stored),
+              static_cast<unsigned long long>(stats.cells_stored), static_cast<unsigned long long>(stats.closure_work),
               agree && run.status == 0 ? "" : "  <-- MISMATCH OR FAILED RUN");
   std::fflush(stdout);
   return agree && run.status == 0;
@@ -342,6 +361,19 @@ int main(int argc, char** argv) {
         {Family::kWide, 20000, false},        {Family::kDense, 1000, true},
         {Family::kDense, 10000, false},       {Family::kMerges, 300, true},
         {Family::kMerges, 3000, false},
+        // Shapes that real decompositions have, and their variants.
+        {Family::kReversedChain, 8000, false},
+        {Family::kStar, 300, true},           {Family::kStar, 10000, false},
+        {Family::kStar, 20000, false},        {Family::kStar, 40000, false},
+        {Family::kStar, 80000, false},        {Family::kStarGap, 20000, false},
+        {Family::kStarGaps, 20000, false},    {Family::kPath, 300, true},
+        {Family::kPath, 10000, false},        {Family::kPath, 20000, false},
+        {Family::kPath, 40000, false},        {Family::kPath, 80000, false},
+        {Family::kPath, 16000, false},        {Family::kPathGap, 16000, false},
+        {Family::kPathCut, 16000, false},     {Family::kFill, 300, true},
+        {Family::kFill, 8000, false},         {Family::kFillKeyed, 8000, false},
+        {Family::kStorm, 300, true},          {Family::kStorm, 64000, false},
+        {Family::kStormKeyed, 64000, false},
     };
   }
   print_header();

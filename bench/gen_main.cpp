@@ -9,7 +9,9 @@
 int main(int argc, char** argv) {
   zelkor::Family family{};
   if (argc < 3 || !zelkor::parse_family(argv[1], family)) {
-    std::fputs("usage: zelkor_gen chain|random|lossless|wide|dense|merges N [SEED]\n", stderr);
+    std::fputs("usage: zelkor_gen FAMILY N [SEED]\nfamilies:", stderr);
+    for (zelkor::Family f : zelkor::kFamilies) std::fprintf(stderr, " %s", std::string(zelkor::family_name(f)).c_str());
+    std::fputs("\n", stderr);
     return 2;
   }
   const auto n = static_cast<std::size_t>(std::strtoull(argv[2], nullptr, 10));

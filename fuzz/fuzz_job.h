@@ -45,8 +45,9 @@ inline std::string echo_of(const std::string& report) {
 
 // True iff the input reads the same at two block sizes, its echo reads back
 // as the same objects (unless a schema after the first is the lone empty
-// name, whose empty line ends the schema section when read again), and its
-// verdict does not change when the schemas are listed in reverse.
+// name, whose empty line ends the schema section when read again), its
+// verdict does not change when the schemas are listed in reverse, and the
+// join tree's verdict is the chase's.
 inline bool properties_hold(const std::string& bytes) {
   const std::string report = run_job(bytes, TextInput::kDefaultBlockSize);
   if (run_job(bytes, 1) != report) return false;
@@ -64,7 +65,8 @@ inline bool properties_hold(const std::string& bytes) {
     if (!read_all(again, schemas2, fds2) || schemas2 != schemas || fds2 != fds) return false;
   }
   const Decomposition reversed(schemas.rbegin(), schemas.rend());
-  return calculate(reversed, fds) == calculate(schemas, fds);
+  const bool lossless = calculate(schemas, fds);
+  return calculate(reversed, fds) == lossless && calculate(schemas, fds, {.join_tree = false}) == lossless;
 }
 
 }  // namespace zelkor::fuzz

@@ -55,6 +55,41 @@ class InputMaker {
     return in;
   }
 
+  // An alpha-acyclic decomposition by construction: each schema after the
+  // first shares some names of one earlier schema and adds names no schema
+  // holds yet (sometimes none, so that some schemas are subsets of others).
+  // Schemas come shuffled; FDs as in make, over the names and a few more.
+  RandomInput make_acyclic(std::size_t max_schemas, std::size_t max_fds) {
+    RandomInput in;
+    std::size_t next_name = 1;
+    auto fresh = [&](std::size_t count) {
+      AttributeList names;
+      for (std::size_t k = 0; k < count; ++k) names.push_back(name(next_name++));
+      return names;
+    };
+    // Now and then the empty name is one of the names.
+    in.schemas.push_back(fresh(1 + below(3)));
+    if (below(10) == 0) in.schemas[0].push_back("");
+    const std::size_t schemas = 1 + below(max_schemas);
+    while (in.schemas.size() < schemas) {
+      const AttributeList& parent = in.schemas[below(in.schemas.size())];
+      AttributeList schema;
+      for (const AttributeName& n : parent)
+        if (below(2) == 0) schema.push_back(n);
+      const AttributeList added = fresh(below(3));
+      schema.insert(schema.end(), added.begin(), added.end());
+      if (schema.empty()) schema.push_back(parent[0]);
+      std::shuffle(schema.begin(), schema.end(), rng_);
+      in.schemas.push_back(schema);
+    }
+    std::shuffle(in.schemas.begin(), in.schemas.end(), rng_);
+    const std::size_t pool = next_name - 1 + below(3);
+    const std::size_t fds = below(max_fds + 1);
+    for (std::size_t i = 0; i < fds; ++i)
+      in.fds.push_back(Fd{names(1 + below(2), pool, false), names(1 + below(3), pool, false)});
+    return in;
+  }
+
   std::mt19937_64& rng() { return rng_; }
 
  private:

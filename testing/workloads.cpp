@@ -132,7 +132,84 @@ std::string merges_family(std::size_t n, Builder& b) {
   return text;
 }
 
+// n schemas {K,Xi} (K is 0, Xi is i) and one FD K->X1,...,Xn, less `gaps`
+// right-side names picked at random.
+std::string star_family(std::size_t n, std::size_t gaps, Builder& b) {
+  for (std::size_t i = 1; i <= n; ++i) b.schema({0, i});
+  b.end_schemas();
+  Names left_out = b.pick(gaps, n);
+  Names rhs;
+  for (std::size_t i = 1; i <= n; ++i)
+    if (std::find(left_out.begin(), left_out.end(), i - 1) == left_out.end()) rhs.push_back(i);
+  b.fd({0}, rhs);
+  return std::move(b.text);
+}
+
+// Schemas {Ai,Ai+1} for i < n and FDs Ai->Ai+1, both shuffled; the FD and
+// the schema numbered `gap_fd` and `gap_schema` left out when not n.
+std::string path_family(std::size_t n, std::size_t gap_fd, std::size_t gap_schema, Builder& b) {
+  std::vector<std::size_t> schemas;
+  std::vector<std::size_t> fds;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i != gap_schema) schemas.push_back(i);
+    if (i != gap_fd) fds.push_back(i);
+  }
+  std::shuffle(schemas.begin(), schemas.end(), b.rng);
+  std::shuffle(fds.begin(), fds.end(), b.rng);
+  for (std::size_t i : schemas) b.schema({i, i + 1});
+  b.end_schemas();
+  for (std::size_t i : fds) b.fd({i}, {i + 1});
+  return std::move(b.text);
+}
+
+// {A,Bi} (A is 0, Bi is i); A->Z1,...,Zn (Zi is n + i, in no schema); and
+// Q->B1,...,Bn (Q is 2n + 1, in no schema), or A->B1,...,Bn when `keyed`.
+std::string fill_family(std::size_t n, bool keyed, Builder& b) {
+  Names bs;
+  Names zs;
+  for (std::size_t i = 1; i <= n; ++i) {
+    b.schema({0, i});
+    bs.push_back(i);
+    zs.push_back(n + i);
+  }
+  b.end_schemas();
+  b.fd({0}, zs);
+  b.fd({keyed ? 0 : 2 * n + 1}, bs);
+  return std::move(b.text);
+}
+
+// {S,Xi} (S is 0, C is 1, Xi is 1 + i); n FDs C,Dk,Gk->Ek over names of no
+// schema; S->C; and S->X1,...,Xn when `keyed`. Every equating on C is passed
+// to all n FDs.
+std::string storm_family(std::size_t n, bool keyed, Builder& b) {
+  Names xs;
+  for (std::size_t i = 1; i <= n; ++i) {
+    b.schema({0, 1 + i});
+    xs.push_back(1 + i);
+  }
+  b.end_schemas();
+  const std::size_t d = n + 2;
+  for (std::size_t k = 0; k < n; ++k) b.fd({1, d + 3 * k, d + 3 * k + 1}, {d + 3 * k + 2});
+  b.fd({0}, {1});
+  if (keyed) b.fd({0}, xs);
+  return std::move(b.text);
+}
+
 }  // namespace
+
+bool lossless_by_construction(Family family) {
+  switch (family) {
+    case Family::kReversedChain:
+    case Family::kLosslessSplits:
+    case Family::kMerges:
+    case Family::kStar:
+    case Family::kStarGap:
+    case Family::kPath:
+    case Family::kFillKeyed:
+    case Family::kStormKeyed: return true;
+    default: return false;
+  }
+}
 
 Workload read_workload(const std::string& text) {
   TextInput in = TextInput::from_bytes(text);
@@ -158,6 +235,16 @@ std::string_view family_name(Family family) {
     case Family::kWide: return "wide";
     case Family::kDense: return "dense";
     case Family::kMerges: return "merges";
+    case Family::kStar: return "star";
+    case Family::kStarGap: return "star_gap";
+    case Family::kStarGaps: return "star_gaps";
+    case Family::kPath: return "path";
+    case Family::kPathGap: return "path_gap";
+    case Family::kPathCut: return "path_cut";
+    case Family::kFill: return "fill";
+    case Family::kFillKeyed: return "fill_keyed";
+    case Family::kStorm: return "storm";
+    case Family::kStormKeyed: return "storm_keyed";
   }
   return "?";
 }
@@ -182,6 +269,19 @@ std::string generate(Family family, std::size_t n, std::uint64_t seed) {
     case Family::kWide: return random_family(n, 20, n, n, 3, 1, b);
     case Family::kDense: return random_family(n, 8, std::max<std::size_t>(n / 10, 2), 4 * n, 2, 1, b);
     case Family::kMerges: return merges_family(n, b);
+    case Family::kStar: return star_family(n, 0, b);
+    case Family::kStarGap: return star_family(n, 1, b);
+    case Family::kStarGaps: return star_family(n, 2, b);
+    case Family::kPath: return path_family(n, n, n, b);
+    // Without A0->A1 the path is still lossless: the first schema holds A1.
+    case Family::kPathGap: return path_family(n, n < 2 ? n : 1 + b.below(n - 1), n, b);
+    // A schema inside the path: without an end schema the rest is still a
+    // lossless path.
+    case Family::kPathCut: return path_family(n, n, n < 3 ? n : 1 + b.below(n - 2), b);
+    case Family::kFill: return fill_family(n, false, b);
+    case Family::kFillKeyed: return fill_family(n, true, b);
+    case Family::kStorm: return storm_family(n, false, b);
+    case Family::kStormKeyed: return storm_family(n, true, b);
   }
   return {};
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -18,12 +19,34 @@ enum class Family {
   kWide,           // n schemas of 20 names out of n, n FDs
   kDense,          // n schemas of 8 names out of n/10, 4n FDs, 1-2 left names
   kMerges,         // lossless, every FD through a name of no schema: 'b' merges
+  // Shapes that real decompositions have, each with a variant that flips or
+  // tests its verdict:
+  kStar,        // {K,Xi} with K->X1,...,Xn: a wide table split by its key: lossless
+  kStarGap,     // the same with one right-side name left out: lossless (by that name's row)
+  kStarGaps,    // the same with two right-side names left out: lossy
+  kPath,        // {Ai,Ai+1} and Ai->Ai+1, both in random order: lossless
+  kPathGap,     // the same with one FD left out (not the first): lossy
+  kPathCut,     // the same with one schema inside the path left out: lossy
+  kFill,        // {A,Bi}; A->Z1,...,Zn over names of no schema; Q->B1,...,Bn: lossy
+  kFillKeyed,   // the same with A->B1,...,Bn for Q's FD: lossless
+  kStorm,       // {S,Xi}; n FDs C,Dk,Gk->Ek sharing C; S->C: lossy
+  kStormKeyed,  // the same with S->X1,...,Xn too: lossless
 };
 
-inline constexpr Family kFamilies[] = {Family::kReversedChain, Family::kRandom, Family::kLosslessSplits,
-                                       Family::kWide,          Family::kDense,  Family::kMerges};
+inline constexpr Family kFamilies[] = {
+    Family::kReversedChain, Family::kRandom,   Family::kLosslessSplits, Family::kWide,  Family::kDense,
+    Family::kMerges,        Family::kStar,     Family::kStarGap,        Family::kStarGaps, Family::kPath,
+    Family::kPathGap,       Family::kPathCut,  Family::kFill,           Family::kFillKeyed, Family::kStorm,
+    Family::kStormKeyed};
+
+// Whether the family's inputs are lossless by construction (the random, wide
+// and dense families have no fixed verdict).
+bool lossless_by_construction(Family family);
 
 std::string_view family_name(Family family);
+
+// How GoogleTest shows a family: by its name.
+inline void PrintTo(Family family, std::ostream* os) { *os << family_name(family); }
 
 // False when `name` names no family.
 bool parse_family(std::string_view name, Family& family);

@@ -97,6 +97,9 @@ TEST(CalculateShortcuts, EasyVerdictsBuildNoTableau) {
       {"schema_of_whole_universe", {{"P", "Q"}, {"Q", "R", "P", "P"}, {"R"}}, {Fd{{"R"}, {"P"}}}, true},
       {"single_schema", {{"P"}}, {Fd{{"P"}, {"Q"}}}, true},
       {"a_name_no_fd_gives_and_no_row_holds", {{"P", "Q"}, {"Q", "R"}}, {Fd{{"Q"}, {"Q"}}}, false},
+      {"star_by_its_join_tree", {{"K", "A"}, {"K", "B"}, {"K", "C"}}, {Fd{{"K"}, {"A", "B", "C"}}}, true},
+      {"path_by_its_join_tree", {{"A", "B"}, {"B", "C"}, {"C", "D"}}, {Fd{{"B"}, {"C"}}, Fd{{"C"}, {"D"}}}, true},
+      {"acyclic_lossy_by_its_join_tree", {{"A", "B"}, {"B", "C"}}, {Fd{{"A"}, {"C"}}}, false},
   };
   for (const Case& c : cases) {
     ChaseStats stats{1, 1, 1};
@@ -104,9 +107,11 @@ TEST(CalculateShortcuts, EasyVerdictsBuildNoTableau) {
     EXPECT_EQ(stats.cells_stored, 0u) << c.label;
     EXPECT_EQ(stats.fd_applications, 0u) << c.label;
   }
+  // A cycle of schemas needs the chase.
   ChaseStats stats;
-  EXPECT_TRUE(calculate({{"P", "Q"}, {"Q", "R"}}, {Fd{{"Q"}, {"R"}}}, {.stats = &stats}));
-  EXPECT_GT(stats.cells_stored, 0u) << "this one needs the chase";
+  EXPECT_TRUE(calculate({{"P", "R"}, {"Q", "R", "S"}, {"P", "S"}}, {Fd{{"P"}, {"Q"}}, Fd{{"Q"}, {"R"}}, Fd{{"R", "S"}, {"Q"}}},
+                        {.stats = &stats}));
+  EXPECT_GT(stats.cells_stored, 0u);
 }
 
 // Names that differ in a single byte are different columns, at every length
@@ -205,16 +210,19 @@ TEST(CalculateStop, ConcurrentVerdictIsCalledOffWhenTheReportFails) {
 }
 
 // Upper bounds on the work of the chase on fixed workloads, about one and a
-// half times what it does today: a change of the scheduler that multiplies
-// the work fails here, not only in the benchmark.
+// half times what it does today: a change that multiplies the work fails
+// here, not only in the benchmark. The scheduler's rows chase with the join
+// tree off (the chain would be decided by it); the shapes' rows bound the
+// join tree's closures, and must build no tableau.
 struct WorkBound {
   Family family;
   std::size_t n;
-  bool lossless;
+  bool join_tree;
   std::uint64_t fd_applications;
   std::uint64_t merges;
   std::uint64_t cells_stored;
   std::uint64_t rows_visited;
+  std::uint64_t closure_work;
 };
 
 void PrintTo(const WorkBound& bound, std::ostream* os) { *os << family_name(bound.family) << " n=" << bound.n; }
@@ -225,23 +233,40 @@ TEST_P(CalculateWork, StaysWithinItsBounds) {
   const WorkBound& bound = GetParam();
   const auto [schemas, fds] = read_workload(generate(bound.family, bound.n));
   ChaseStats stats;
-  EXPECT_EQ(calculate(schemas, fds, {.stats = &stats}), bound.lossless);
+  const bool lossless = calculate(schemas, fds, {.stats = &stats, .join_tree = bound.join_tree});
+  if (lossless_by_construction(bound.family)) {
+    EXPECT_TRUE(lossless);
+  }
   EXPECT_LE(stats.fd_applications, bound.fd_applications);
   EXPECT_LE(stats.merges, bound.merges);
   EXPECT_LE(stats.cells_stored, bound.cells_stored);
   EXPECT_LE(stats.rows_visited, bound.rows_visited);
+  EXPECT_LE(stats.closure_work, bound.closure_work);
 }
 
-INSTANTIATE_TEST_SUITE_P(Workloads, CalculateWork,
-                         ::testing::Values(
-                             WorkBound{Family::kLosslessSplits, 1000, true, 11'000, 2'000'000, 2'000'000, 2'280'000},
-                             WorkBound{Family::kReversedChain, 2000, true, 3'000, 3'000'000, 3'010'000, 1'980'000},
-                             WorkBound{Family::kMerges, 500, true, 5'700, 490'000, 500'000, 405'000},
-                             WorkBound{Family::kDense, 1000, true, 5, 6'700, 18'700, 460},
-                             WorkBound{Family::kRandom, 25000, false, 0, 0, 0, 0}),
-                         [](const auto& row) {
-                           return std::string(family_name(row.param.family)) + "_" + std::to_string(row.param.n);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Workloads, CalculateWork,
+    ::testing::Values(
+        // The scheduler.
+        WorkBound{Family::kLosslessSplits, 1000, false, 11'000, 2'000'000, 2'000'000, 2'280'000, 0},
+        WorkBound{Family::kReversedChain, 2000, false, 3'000, 3'000'000, 3'010'000, 1'980'000, 0},
+        WorkBound{Family::kMerges, 500, false, 5'700, 490'000, 500'000, 405'000, 0},
+        WorkBound{Family::kDense, 1000, false, 5, 6'700, 18'700, 460, 0},
+        WorkBound{Family::kRandom, 25000, false, 0, 0, 0, 0, 0},
+        // The join tree.
+        WorkBound{Family::kReversedChain, 8000, true, 0, 0, 0, 0, 36'000},
+        WorkBound{Family::kStar, 20000, true, 0, 0, 0, 0, 30'000},
+        WorkBound{Family::kStarGap, 20000, true, 0, 0, 0, 0, 30'000},
+        WorkBound{Family::kPath, 16000, true, 0, 0, 0, 0, 72'000},
+        WorkBound{Family::kPathCut, 16000, true, 0, 0, 0, 0, 15'000},
+        WorkBound{Family::kFill, 8000, true, 0, 0, 0, 0, 12'000},
+        WorkBound{Family::kFillKeyed, 8000, true, 0, 0, 0, 0, 24'000},
+        WorkBound{Family::kStorm, 64000, true, 0, 0, 0, 0, 0},
+        WorkBound{Family::kStormKeyed, 64000, true, 0, 0, 0, 0, 96'000}),
+    [](const auto& row) {
+      return std::string(family_name(row.param.family)) + "_" + std::to_string(row.param.n) +
+             (row.param.join_tree ? "" : "_chased");
+    });
 
 }  // namespace
 }  // namespace zelkor

@@ -7,26 +7,13 @@
 #include "chase/calculate.h"
 #include "random_inputs.h"
 #include "reference_chase.h"
+#include "show.h"
 #include "workloads.h"
 
 namespace zelkor {
 namespace {
 
-std::string show(const testing::RandomInput& in) {
-  std::string text;
-  for (const AttributeList& s : in.schemas) {
-    for (std::size_t k = 0; k < s.size(); ++k) text += (k ? "," : "") + s[k];
-    text += "\n";
-  }
-  text += "\n";
-  for (const Fd& fd : in.fds) {
-    for (std::size_t k = 0; k < fd.lhs.size(); ++k) text += (k ? "," : "") + fd.lhs[k];
-    text += "->";
-    for (std::size_t k = 0; k < fd.rhs.size(); ++k) text += (k ? "," : "") + fd.rhs[k];
-    text += "\n";
-  }
-  return text;
-}
+std::string show(const testing::RandomInput& in) { return testing::show(in.schemas, in.fds); }
 
 TEST(Differential, SmallRandomInputsAgreeWithTheReference) {
   testing::InputMaker maker(20261220);
@@ -34,9 +21,20 @@ TEST(Differential, SmallRandomInputsAgreeWithTheReference) {
   constexpr std::size_t kRuns = 20000;
   for (std::size_t run = 0; run < kRuns; ++run) {
     const testing::RandomInput in = maker.make(6, 7, 8);
-    const bool expected = reference_calculate(in.schemas, in.fds);
+    ReferenceStats reference;
+    const bool expected = reference_calculate(in.schemas, in.fds, &reference);
     ASSERT_EQ(calculate(in.schemas, in.fds), expected) << show(in);
     lossless += expected;
+    // Chased to its end, the fast chase makes exactly the textbook's merges:
+    // each merge joins two distinct symbols of a column, and both end with
+    // the same symbols. Stopped at a complete row, it makes no more.
+    ChaseStats stats;
+    ASSERT_EQ(calculate(in.schemas, in.fds, {.stats = &stats, .join_tree = false}), expected) << show(in);
+    if (expected) {
+      EXPECT_LE(stats.merges, reference.equatings) << show(in);
+    } else if (stats.cells_stored > 0) {
+      EXPECT_EQ(stats.merges, reference.equatings) << show(in);
+    }
   }
   // Both verdicts must be well represented, or the comparison says little.
   EXPECT_GT(lossless, kRuns / 10);

@@ -12,8 +12,12 @@
 // Before any tableau is built:
 //   - a row whose schema holds the whole universe is all-'a' already:
 //     lossless;
-//   - when no row can become all-'a' (compiled_fds.h): not lossless.
-// Both take time linear in the input and build nothing per row.
+//   - when no row can become all-'a' (compiled_fds.h): not lossless;
+//   - an alpha-acyclic decomposition is decided by its join tree and a few
+//     attribute closures (acyclic.h), unless that would take more than a
+//     few times the input's size in closure work.
+// These take time linear in the input and build nothing per row; the chase
+// decides the rest.
 //
 // Phases, for the tableau's groups (FDs with one left side, compiled):
 //   1. Every group is queued for a run over all rows (full_ set).
@@ -62,8 +66,10 @@
 #include <span>
 #include <vector>
 
+#include "chase/acyclic.h"
 #include "chase/compiled_fds.h"
 #include "chase/group_table.h"
+#include "chase/join_tree.h"
 #include "chase/index.h"
 #include "chase/observer.h"
 #include "chase/tableau.h"
@@ -92,6 +98,11 @@ constexpr std::size_t kDistinctSlack = 64;
 // over all rows instead, which keeps the chase's memory bounded by the
 // tableau's.
 constexpr std::size_t kPendingFloor = std::size_t{1} << 20;
+// The join tree's closures may do this many units of work per unit of input
+// (a name in a schema or an FD) before the chase takes over: enough for the
+// closures of a star, a path or a tree of splits, which stop as soon as the
+// schema beyond each edge is covered.
+constexpr std::uint64_t kClosureWorkPerName = 8;
 // The right side of an FD is looked up this many names ahead of the one
 // being equated: its cells miss the cache, and four lookups in flight hide
 // most of the wait.
@@ -416,10 +427,24 @@ bool calculate(const Decomposition& decomposition, const FdList& fds, const Chas
   // A schema of the whole universe decides at once, with no tableau.
   if (input.row_holding_universe() != kNone && options.observer == nullptr) return true;
   if (!input.some_row_can_finish()) return false;
+  if (options.join_tree && options.observer == nullptr) {
+    std::uint64_t names = 0;
+    for (const AttributeList& schema : decomposition) names += schema.size();
+    for (const Fd& fd : fds) names += fd.lhs.size() + fd.rhs.size();
+    const chase::JoinTree tree(input);
+    const chase::AcyclicVerdict verdict = chase::decide_acyclic(input, tree, 1024 + kClosureWorkPerName * names);
+    if (options.stats != nullptr) options.stats->closure_work = verdict.work;
+    if (verdict.kind != chase::AcyclicVerdict::Kind::kNotDecided)
+      return verdict.kind == chase::AcyclicVerdict::Kind::kLossless;
+  }
   input.compile();
   Scheduler scheduler(input, options);
   const bool lossless = scheduler.run();
-  if (options.stats != nullptr) *options.stats = scheduler.stats();
+  if (options.stats != nullptr) {
+    const std::uint64_t closure_work = options.stats->closure_work;
+    *options.stats = scheduler.stats();
+    options.stats->closure_work = closure_work;
+  }
   return lossless;
 }
 

@@ -16,6 +16,7 @@ struct ChaseStats {
   std::uint64_t merges = 0;           // equatings of two distinct symbols
   std::uint64_t cells_stored = 0;     // cells holding 'a' or an equated 'b'
   std::uint64_t rows_visited = 0;     // rows an FD run looked at: grouped, or walked past
+  std::uint64_t closure_work = 0;     // FD counters touched and names entered by the join tree's closures
 };
 
 struct ChaseOptions {
@@ -26,8 +27,13 @@ struct ChaseOptions {
   // verdict (its report could not be written) while the chase runs on a
   // thread of its own.
   const std::atomic<bool>* stop = nullptr;
-  // Told of every cell stored and every equating (see observer.h).
+  // Told of every cell stored and every equating (see observer.h). With an
+  // observer the verdict always comes from the chase itself.
   ChaseObserver* observer = nullptr;
+  // Decide alpha-acyclic decompositions by their join tree and closures
+  // (chase/acyclic.h) when that is cheap, with no tableau. Off: every verdict
+  // comes from the chase (for tests that compare the two).
+  bool join_tree = true;
 };
 
 // Returns true iff the decomposition is lossless-join under the FDs.
@@ -46,6 +52,11 @@ struct ChaseOptions {
 // single schema is always lossless; an empty decomposition is not. An FD with
 // an empty left side makes every two rows agree; one with an empty right side
 // does nothing. The chase stops as soon as some row is all-'a'.
+//
+// The easy cases take time linear in the input and build no tableau: a
+// schema that holds the whole universe, no row that could ever be all-'a',
+// and most alpha-acyclic decompositions (stars around a key, paths of
+// tables).
 bool calculate(const Decomposition& decomposition, const FdList& fds, const ChaseOptions& options = {});
 
 }  // namespace zelkor

@@ -1,0 +1,78 @@
+// Attribute closures under the FDs as read: X+ is every column that X
+// determines, over all columns (names that only FDs mention included).
+//
+// One object serves many closures: its per-FD counters and per-column marks
+// carry the number of the closure they belong to, so starting a closure
+// costs nothing, and a closure costs only the FDs it touches. A closure grows
+// lazily: grow_until stops as soon as its targets are in, and a later call
+// resumes where it stopped.
+//
+//   FDs A->B, B,C->D:  closure of {A} = {A, B};  of {A, C} = {A, C, B, D}
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "chase/compiled_fds.h"
+#include "chase/index.h"
+
+namespace zelkor::chase {
+
+class Closure {
+ public:
+  explicit Closure(const CompiledFds& input);
+
+  // Starts the closure of `start` (columns; repeats are fine), dropping the
+  // one before.
+  void start(std::span<const Index> start);
+
+  // Grows the closure until it holds every column of `targets` or nothing
+  // more follows. Returns true iff it holds them all.
+  bool grow_until(std::span<const Index> targets);
+
+  // Grows the closure to its end.
+  void grow_all();
+
+  // True once nothing more can follow.
+  bool complete() const { return next_ == members_.size(); }
+
+  bool contains(Index column) const { return in_closure_[column] == epoch_; }
+
+  // The columns in the closure so far, in order of entry (the start first).
+  const std::vector<Index>& members() const { return members_; }
+
+  // For a column in the closure, the FD as read that brought it in, or kNone
+  // for a column of the start.
+  Index reason(Index column) const { return reason_[column]; }
+
+  // The work done since the object was made: FD counters touched and
+  // columns entered.
+  std::uint64_t work() const { return work_; }
+
+ private:
+  void add(Index column, Index reason);
+  // Takes in the right side of an FD whose left side is all in.
+  void fire(Index fd);
+  // Passes the next member on to the FDs whose left side holds it.
+  void step();
+
+  const CompiledFds& input_;
+  FlatLists uses_;  // per column, the FDs as read whose left side holds it
+  std::vector<Index> empty_lhs_;  // FDs with an empty left side
+
+  std::uint64_t epoch_ = 0;
+  std::vector<std::uint64_t> in_closure_;   // per column: the epoch it is in
+  std::vector<Index> reason_;               // per column, valid when in
+  std::uint64_t targets_ = 0;               // counts the calls of grow_until
+  std::vector<std::uint64_t> target_epoch_; // per column: the call it is a target of
+  std::size_t targets_missing_ = 0;         // targets of the current call not yet in
+  std::vector<std::uint64_t> count_epoch_;  // per FD: the epoch of missing_
+  std::vector<Index> missing_;              // per FD: left-side columns not yet in
+  std::vector<Index> members_;
+  std::size_t next_ = 0;  // members_[next_..] have not been passed on yet
+  std::uint64_t work_ = 0;
+};
+
+}  // namespace zelkor::chase

@@ -1,0 +1,124 @@
+// The join tree's verdict against the chase's, on acyclic inputs by
+// construction, on random ones, and on the shapes with their variants.
+#include "chase/acyclic.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chase/calculate.h"
+#include "chase/closure.h"
+#include "chase/compiled_fds.h"
+#include "chase/join_tree.h"
+#include "random_inputs.h"
+#include "reference_chase.h"
+#include "show.h"
+#include "workloads.h"
+
+namespace zelkor::chase {
+namespace {
+
+AcyclicVerdict decide(const CompiledFds& input) { return decide_acyclic(input, JoinTree(input), UINT64_MAX); }
+
+// A lossy verdict's edge is a real one: its separator's closure covers
+// neither side.
+void expect_edge_covers_neither_side(const CompiledFds& input, const AcyclicVerdict& verdict,
+                                     const std::string& what) {
+  const RootedTree& tree = verdict.tree;
+  const Index child = verdict.edge_child;
+  ASSERT_NE(child, kNone) << what;
+  ASSERT_NE(child, tree.root) << what;
+  Closure closure(input);
+  closure.start(tree.separators[child]);
+  closure.grow_all();
+  bool below = true;
+  bool above = true;
+  for (Index row = 0; row < input.rows(); ++row)
+    for (Index c : input.schema(row))
+      (tree.in_subtree(row, child) ? below : above) &= closure.contains(c);
+  EXPECT_FALSE(below) << what;
+  EXPECT_FALSE(above) << what;
+}
+
+void check(const Decomposition& schemas, const FdList& fds, const std::string& what) {
+  const bool chased = calculate(schemas, fds, {.join_tree = false});
+  EXPECT_EQ(calculate(schemas, fds), chased) << what;
+  CompiledFds input(schemas, fds);
+  const AcyclicVerdict verdict = decide(input);
+  if (verdict.kind == AcyclicVerdict::Kind::kNotDecided) return;
+  ASSERT_EQ(verdict.kind == AcyclicVerdict::Kind::kLossless, chased) << what;
+  if (!chased) expect_edge_covers_neither_side(input, verdict, what);
+}
+
+TEST(AcyclicVerdict, AgreesWithTheChaseOnAcyclicInputs) {
+  testing::InputMaker maker(11);
+  std::size_t decided = 0;
+  std::size_t lossless = 0;
+  constexpr int kRuns = 30000;
+  for (int run = 0; run < kRuns; ++run) {
+    const testing::RandomInput in = maker.make_acyclic(8, 8);
+    const std::string what = testing::show(in.schemas, in.fds);
+    ASSERT_EQ(calculate(in.schemas, in.fds, {.join_tree = false}), reference_calculate(in.schemas, in.fds)) << what;
+    check(in.schemas, in.fds, what);
+    CompiledFds input(in.schemas, in.fds);
+    const AcyclicVerdict verdict = decide(input);
+    decided += verdict.kind != AcyclicVerdict::Kind::kNotDecided;
+    lossless += verdict.kind == AcyclicVerdict::Kind::kLossless;
+  }
+  // Undecided only where no row holds every name no FD gives.
+  EXPECT_GT(decided, kRuns / 2u);
+  EXPECT_GT(lossless, decided / 10);
+  EXPECT_LT(lossless, decided * 9 / 10);
+}
+
+TEST(AcyclicVerdict, AgreesWithTheChaseOnNearlyAcyclicAndRandomInputs) {
+  testing::InputMaker maker(12);
+  for (int run = 0; run < 20000; ++run) {
+    testing::RandomInput in = run % 2 ? maker.make(6, 7, 8) : maker.make_acyclic(7, 8);
+    if (run % 4 == 0) in.schemas.push_back(maker.names(2, 6, false));  // often closes a cycle
+    check(in.schemas, in.fds, testing::show(in.schemas, in.fds));
+  }
+}
+
+class AcyclicShapes : public ::testing::TestWithParam<Family> {};
+
+// The shapes are decided with no tableau, by the precheck or by the join
+// tree, and as the chase decides them.
+TEST_P(AcyclicShapes, AreDecidedByTheJoinTreeAsByTheChase) {
+  const Family family = GetParam();
+  for (std::size_t n : {3u, 4u, 10u, 57u, 300u}) {
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      const auto [schemas, fds] = read_workload(generate(family, n, seed));
+      const std::string what = std::string(family_name(family)) + " n=" + std::to_string(n);
+      CompiledFds input(schemas, fds);
+      const AcyclicVerdict verdict = decide(input);
+      if (input.some_row_can_finish()) {
+        ASSERT_NE(verdict.kind, AcyclicVerdict::Kind::kNotDecided) << what;
+        EXPECT_EQ(verdict.kind == AcyclicVerdict::Kind::kLossless, lossless_by_construction(family)) << what;
+      } else {
+        EXPECT_FALSE(lossless_by_construction(family)) << what;
+      }
+      ChaseStats stats;
+      EXPECT_EQ(calculate(schemas, fds, {.stats = &stats}), lossless_by_construction(family)) << what;
+      EXPECT_EQ(stats.cells_stored, 0u) << what;
+      check(schemas, fds, what);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AcyclicShapes,
+                         ::testing::Values(Family::kReversedChain, Family::kStar, Family::kStarGap, Family::kStarGaps,
+                                           Family::kPath, Family::kPathGap, Family::kPathCut, Family::kFill,
+                                           Family::kFillKeyed, Family::kStorm, Family::kStormKeyed),
+                         [](const auto& row) { return std::string(family_name(row.param)); });
+
+// A budget too small leaves the verdict to the chase.
+TEST(AcyclicVerdict, GivesUpPastItsBudget) {
+  const auto [schemas, fds] = read_workload(generate(Family::kPath, 200));
+  CompiledFds input(schemas, fds);
+  EXPECT_EQ(decide_acyclic(input, JoinTree(input), 10).kind, AcyclicVerdict::Kind::kNotDecided);
+  EXPECT_EQ(decide_acyclic(input, JoinTree(input), 100'000).kind, AcyclicVerdict::Kind::kLossless);
+}
+
+}  // namespace
+}  // namespace zelkor::chase
