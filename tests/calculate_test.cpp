@@ -140,11 +140,12 @@ class CountingObserver : public ChaseObserver {
   explicit CountingObserver(std::uint64_t stop_after = 0) : stop_after_(stop_after) {}
 
   void started(const chase::CompiledFds& input) override { input_ = &input; }
-  void stored(chase::Index, chase::Index, chase::Index cell, bool) override {
+  void stored(chase::Index, chase::Index, chase::Index cell, chase::Index, bool) override {
     EXPECT_EQ(cell, cells_) << "cells are numbered in order of storing";
     ++cells_;
   }
-  void equated(chase::Index fd, chase::Index column, chase::Index row_u, chase::Index row_v) override {
+  void equated(chase::Index fd, chase::Index column, chase::Index row_u, chase::Index row_v, chase::Index,
+               chase::Index) override {
     ++equatings_;
     // The cause is an FD as read whose right side holds the column.
     const auto rhs = input_->rhs_read(fd);

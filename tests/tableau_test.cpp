@@ -17,7 +17,7 @@ struct RecordingSink {
   std::vector<Equating> equatings;
   bool record_rows = true;
 
-  void stored(Index row, Index, Index) { stored_rows.push_back(row); }
+  void stored(Index row, Index, Index, Index) { stored_rows.push_back(row); }
   bool records_rows(Index) const { return record_rows; }
   void changed_row(Index row) { changed.push_back(row); }
   void equated(const Equating& equating) { equatings.push_back(equating); }

@@ -161,16 +161,20 @@ class Scheduler {
   }
 
   // The tableau's sink.
-  void stored(Index row, Index column, Index cell) {
-    if (observer_ != nullptr) observer_->stored(row, column, cell, !set_up_done_);
+  void stored(Index row, Index column, Index cell, Index joined) {
+    if (observer_ != nullptr) observer_->stored(row, column, cell, joined, !set_up_done_);
   }
   bool records_rows(Index column) const { return !input_.multi_uses(column).empty(); }
   void changed_row(Index row) { event_rows_.push_back(row); }
   void equated(const Equating& equating) {
     ++stats_.merges;
-    if (observer_ != nullptr) observer_->equated(cause_, equating.column, equating.row_u, equating.row_v);
+    if (observer_ != nullptr)
+      observer_->equated(cause_, equating.column, equating.row_u, equating.row_v, equating.from, equating.to);
     const auto end = static_cast<Index>(event_rows_.size());
-    events_.push_back(Event{equating.column, equating.root_u, equating.root_v, event_rows_end_, end});
+    // The rows of the two classes' roots: their cells are the oldest of their
+    // classes, and so the likeliest to be stored in other columns.
+    events_.push_back(Event{equating.column, tableau_.row_of(equating.from), tableau_.row_of(equating.to),
+                            event_rows_end_, end});
     event_rows_end_ = end;
   }
 

@@ -18,17 +18,26 @@ class ChaseObserver {
   virtual void started(const chase::CompiledFds& input) { static_cast<void>(input); }
 
   // The cell (row, column) is stored from now on, with id `cell` (ids count
-  // from 0 in order of storing). `initial` marks the 'a' cells of the
-  // schemas, stored before any equating.
-  virtual void stored(chase::Index row, chase::Index column, chase::Index cell, bool initial) {
-    static_cast<void>(row), static_cast<void>(column), static_cast<void>(cell), static_cast<void>(initial);
+  // from 0 in order of storing), as a member of the class named by cell
+  // `joined` (`cell` itself for a class of its own). `initial` marks the 'a'
+  // cells of the schemas, stored before any equating: those of a column form
+  // one class, its 'a'.
+  virtual void stored(chase::Index row, chase::Index column, chase::Index cell, chase::Index joined,
+                      bool initial) {
+    static_cast<void>(row), static_cast<void>(column), static_cast<void>(cell), static_cast<void>(joined),
+        static_cast<void>(initial);
   }
 
   // Rows `row_u` and `row_v` agree on the left side of FD `fd` (an index into
   // the FdList the chase was given), and their symbols in `column`, one of
-  // its right-side names, have been made one: `row_u`'s symbol was replaced.
-  virtual void equated(chase::Index fd, chase::Index column, chase::Index row_u, chase::Index row_v) {
-    static_cast<void>(fd), static_cast<void>(column), static_cast<void>(row_u), static_cast<void>(row_v);
+  // its right-side names, have been made one: the class named by cell `from`,
+  // which holds row_u's cell, has joined the class named by `to`, which holds
+  // row_v's and names the merged class. (A join of a 'b' never touched is
+  // told just after its cell is stored: then `from` is that cell.)
+  virtual void equated(chase::Index fd, chase::Index column, chase::Index row_u, chase::Index row_v,
+                       chase::Index from, chase::Index to) {
+    static_cast<void>(fd), static_cast<void>(column), static_cast<void>(row_u), static_cast<void>(row_v),
+        static_cast<void>(from), static_cast<void>(to);
   }
 };
 

@@ -13,7 +13,9 @@
 // The store reports every change to its Sink, a type with these members
 // (called on the chase's thread, in this order for each equating):
 //
-//   void stored(Index row, Index column, Index cell);  // a cell was stored
+//   void stored(Index row, Index column, Index cell, Index joined);
+//                                  // a cell was stored, as a member of class
+//                                  // `joined` (itself, for a class of its own)
 //   bool records_rows(Index column) const;  // wants changed_row for column?
 //   void changed_row(Index row);   // the row's symbol in the column changed
 //   void equated(const Equating&); // an equating is done
@@ -34,16 +36,15 @@
 namespace zelkor::chase {
 
 // One equating: the symbols of rows `row_u` and `row_v` in `column` are now
-// one. `row_u`'s symbol is the one that changed (a 'b' never touched, or
-// the smaller class). `root_u` and `root_v` are the rows of the two classes'
-// roots (for a 'b' never touched, row_u itself): the rows whose cells are the
-// oldest of their classes, and so the likeliest to be stored in other columns.
+// one. Class `from` (holding row_u's cell: a 'b' never touched, just stored,
+// or the smaller class) has joined class `to` (holding row_v's), which names
+// the merged class.
 struct Equating {
   Index column;
   Index row_u;
   Index row_v;
-  Index root_u;
-  Index root_v;
+  Index from;
+  Index to;
 };
 
 template <class Sink>
@@ -146,7 +147,7 @@ class Tableau {
     }
     cells_.insert(row, column, cls);
     column_cells_[column].push_back(node);
-    sink_.stored(row, column, node);
+    sink_.stored(row, column, node, cls);
     return cls;
   }
 
@@ -158,10 +159,11 @@ class Tableau {
   // Joins the untouched cell (row, column) to class `cls`, which holds
   // `partner`'s cell.
   void join(Index row, Index column, Index cls, Index partner) {
+    const auto node = static_cast<Index>(row_of_.size());
     add_node(row, column, cls);
     if (is_a_[cls] && column < input_.universe()) count_a(row);
     if (sink_.records_rows(column)) sink_.changed_row(row);
-    sink_.equated(Equating{column, row, partner, row, row_of_[cls]});
+    sink_.equated(Equating{column, row, partner, node, cls});
   }
 
   // Merges class `small` (holding row_u's cell) into class `big` (holding
@@ -188,7 +190,7 @@ class Tableau {
     is_a_[big] = is_a_[big] | is_a_[small];
     size_[big] += size_[small];
     std::swap(next_[big], next_[small]);
-    sink_.equated(Equating{column, row_u, row_v, row_of_[small], row_of_[big]});
+    sink_.equated(Equating{column, row_u, row_v, small, big});
   }
 
   const CompiledFds& input_;

@@ -8,6 +8,13 @@ void read_input(TextInput& in, Decomposition& decomposition, FdList& fds) {
   in >> fds;
 }
 
+void read_input(TextInput& in, Decomposition& decomposition, FdList& fds, InputObserver& observer) {
+  read(in, decomposition, observer);
+  skip_whitespace(in);
+  observer.fds_begin(in.position());
+  read(in, fds, observer);
+}
+
 TextOutput& write_report(TextOutput& out, const Decomposition& decomposition, const FdList& fds,
                          const std::function<bool()>& verdict) {
   line_end(out << decomposition);

@@ -19,6 +19,14 @@ namespace zelkor {
 //   "A,B\nB,E\n\nB->E\n"  ->  schemas (A,B) (B,E); FDs B -> E
 void read_input(TextInput& in, Decomposition& decomposition, FdList& fds);
 
+// The same, telling `observer` what is read (reader.h), and where the FD
+// section begins once the whitespace before it has been passed over.
+class InputObserver : public ReadObserver {
+ public:
+  virtual void fds_begin(TextPosition at) = 0;
+};
+void read_input(TextInput& in, Decomposition& decomposition, FdList& fds, InputObserver& observer);
+
 // Writes the report: the schemas, an empty line, the FDs as read, an empty
 // line, then the verdict line (kLossless or kNotLossless); every line is
 // flushed as it ends. `verdict` is called once, after the echo has reached

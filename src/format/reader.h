@@ -53,4 +53,30 @@ TextInput& operator>>(TextInput& in, FdList& fds);
 // is not whitespace.
 TextInput& skip_whitespace(TextInput& in);
 
+// What the readers tell an observer as they read, for a program that
+// explains how an input was read. A position is that of a piece's first
+// byte; an end is the position after its last.
+class ReadObserver {
+ public:
+  virtual ~ReadObserver() = default;
+  // A name's letters lie in [begin, end); begin == end for the empty name.
+  virtual void name(TextPosition begin, TextPosition end) = 0;
+  // The byte taken after a name, at `at`: a comma (the list goes on), the
+  // list's terminator, or TextInput::kEnd where the input ended.
+  virtual void after_name(TextPosition at, int byte) = 0;
+  // The byte taken where an FD's ">" was due, at `at` (before a throw).
+  virtual void arrow_head(TextPosition at, int byte) = 0;
+  // A schema, or an FD, has just been appended.
+  virtual void schema_done() = 0;
+  virtual void fd_done() = 0;
+  // A section ended in front of `at`.
+  virtual void schemas_end(TextPosition at) = 0;
+  virtual void fds_end(TextPosition at) = 0;
+};
+
+// The section readers above, telling `observer` what they read. The same
+// code reads; only the observer is added.
+TextInput& read(TextInput& in, Decomposition& decomposition, ReadObserver& observer);
+TextInput& read(TextInput& in, FdList& fds, ReadObserver& observer);
+
 }  // namespace zelkor

@@ -1,0 +1,290 @@
+#include "explain/certificate.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "chase/acyclic.h"
+#include "chase/calculate.h"
+#include "chase/closure.h"
+#include "chase/join_tree.h"
+
+namespace zelkor::explain {
+
+namespace {
+
+using chase::CompiledFds;
+
+// The symbols of a tableau while a derivation is replayed, kept sparse: a
+// cell is stored once it has been equated; the 'a's of a column are one
+// class, and a 'b' never touched is its row's own.
+class Replay {
+ public:
+  explicit Replay(const CompiledFds& input) {
+    for (Index row = 0; row < input.rows(); ++row) {
+      schemas_.emplace_back();
+      for (Index c : input.schema(row)) schemas_.back().push_back(c);
+      std::sort(schemas_.back().begin(), schemas_.back().end());
+    }
+    for (Index c = 0; c < input.columns(); ++c) nodes_.push_back(Node{kNone, true, 0});
+  }
+
+  // Equates the two rows' symbols in the column; returns {from, to}.
+  std::pair<Symbol, Symbol> equate(Index row_u, Index row_v, Index column) {
+    const Index u = find(node_of(row_u, column));
+    const Index v = find(node_of(row_v, column));
+    const Symbol su = symbol_of(u);
+    const Symbol sv = symbol_of(v);
+    if (u == v) return {su, sv};
+    const bool u_wins = su.a || (!sv.a && su.row < sv.row);
+    if (u_wins) {
+      nodes_[v].parent = u;
+      return {sv, su};
+    }
+    nodes_[u].parent = v;
+    return {su, sv};
+  }
+
+ private:
+  struct Node {
+    Index parent;
+    bool a;
+    Index row;
+  };
+
+  Index node_of(Index row, Index column) {
+    if (std::binary_search(schemas_[row].begin(), schemas_[row].end(), column)) return column;
+    const std::uint64_t key = static_cast<std::uint64_t>(row) << 32 | column;
+    auto [it, fresh] = cells_.try_emplace(key, static_cast<Index>(nodes_.size()));
+    if (fresh) nodes_.push_back(Node{kNone, false, row});
+    return it->second;
+  }
+
+  Index find(Index node) {
+    Index root = node;
+    while (nodes_[root].parent != kNone) root = nodes_[root].parent;
+    while (nodes_[node].parent != kNone) {
+      const Index next = nodes_[node].parent;
+      nodes_[node].parent = root;
+      node = next;
+    }
+    return root;
+  }
+
+  // A root's symbol: a merged class keeps the winner's root, so a root's own
+  // symbol is its class's.
+  Symbol symbol_of(Index root) const { return nodes_[root].a ? Symbol{true, 0} : Symbol{false, nodes_[root].row}; }
+
+  std::vector<std::vector<Index>> schemas_;
+  std::vector<Node> nodes_;  // the 'a' of each column first, by column
+  std::unordered_map<std::uint64_t, Index> cells_;
+};
+
+struct Step {
+  Index fd;
+  Index column;
+  Index row_u;
+  Index row_v;
+};
+
+Certificate derivation(const CompiledFds& input, Index row, const std::vector<Step>& steps, std::string route) {
+  Certificate certificate;
+  certificate.kind = Certificate::Kind::kDerivation;
+  certificate.route = std::move(route);
+  certificate.row = row;
+  Replay replay(input);
+  certificate.steps.reserve(steps.size());
+  for (const Step& step : steps) {
+    DerivationStep out;
+    out.fd = step.fd;
+    out.column = std::string(input.name(step.column));
+    out.row_u = std::min(step.row_u, step.row_v);
+    out.row_v = std::max(step.row_u, step.row_v);
+    std::tie(out.from, out.to) = replay.equate(step.row_u, step.row_v, step.column);
+    certificate.steps.push_back(std::move(out));
+  }
+  return certificate;
+}
+
+Certificate from_recorder(const CompiledFds& input, const ProofRecorder& recorder, Index row, std::string route) {
+  std::vector<Step> steps;
+  for (std::size_t k : recorder.derivation(row)) {
+    const Equated& e = recorder.equatings()[k];
+    steps.push_back(Step{e.fd, e.column, e.row_u, e.row_v});
+  }
+  return derivation(input, row, steps, std::move(route));
+}
+
+Certificate counterexample_frame(const CompiledFds& input, std::string route) {
+  Certificate certificate;
+  certificate.kind = Certificate::Kind::kCounterexample;
+  certificate.route = std::move(route);
+  for (Index c = 0; c < input.columns(); ++c) certificate.columns.emplace_back(input.name(c));
+  certificate.universe = input.universe();
+  certificate.missing.assign(input.universe(), Symbol{true, 0});
+  return certificate;
+}
+
+// The final tableau, row by row.
+Certificate final_tableau(const CompiledFds& input, const ProofRecorder& recorder, std::string route) {
+  Certificate certificate = counterexample_frame(input, std::move(route));
+  certificate.tuples.reserve(input.rows());
+  for (Index row = 0; row < input.rows(); ++row) {
+    std::vector<Symbol> tuple;
+    tuple.reserve(input.columns());
+    for (Index c = 0; c < input.columns(); ++c) tuple.push_back(recorder.symbol(row, c));
+    certificate.tuples.push_back(std::move(tuple));
+  }
+  return certificate;
+}
+
+// No row can finish: some universe names no FD gives, and no schema holds
+// them all. Tuples that are 'a' everywhere but on one such name each, for
+// names chosen so that every schema misses one of them, satisfy every FD
+// (they differ only on names no FD gives), and each schema's projection holds
+// the all-'a' tuple, which the relation lacks.
+Certificate no_row_can_finish(const CompiledFds& input) {
+  const std::vector<std::uint8_t> given = chase::given_by_some_fd(input);
+  std::vector<Index> needed;
+  for (Index c = 0; c < input.universe(); ++c)
+    if (!given[c]) needed.push_back(c);
+  std::vector<std::vector<Index>> schemas(input.rows());
+  for (Index row = 0; row < input.rows(); ++row) {
+    schemas[row].assign(input.schema(row).begin(), input.schema(row).end());
+    std::sort(schemas[row].begin(), schemas[row].end());
+  }
+  auto holds = [&](Index row, Index column) { return std::binary_search(schemas[row].begin(), schemas[row].end(), column); };
+  std::vector<Index> chosen{needed.front()};
+  for (;;) {
+    // A schema that holds every chosen name, if any, misses another needed
+    // name: choose it too.
+    Index holder = kNone;
+    for (Index row = 0; row < input.rows() && holder == kNone; ++row)
+      if (std::all_of(chosen.begin(), chosen.end(), [&](Index c) { return holds(row, c); })) holder = row;
+    if (holder == kNone) break;
+    for (Index c : needed) {
+      if (!holds(holder, c)) {
+        chosen.push_back(c);
+        break;
+      }
+    }
+  }
+  Certificate certificate = counterexample_frame(input, "no_row_can_finish");
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    std::vector<Symbol> tuple(input.columns(), Symbol{true, 0});
+    tuple[chosen[k]] = Symbol{false, static_cast<Index>(k)};
+    certificate.tuples.push_back(std::move(tuple));
+  }
+  return certificate;
+}
+
+// The two rows of an edge whose separator's closure covers neither side:
+// each 'a' on its side's names, the two equal on the closure.
+Certificate two_rows(const CompiledFds& input, const chase::AcyclicVerdict& verdict) {
+  const chase::RootedTree& tree = verdict.tree;
+  chase::Closure closure(input);
+  closure.start(tree.separators[verdict.edge_child]);
+  closure.grow_all();
+  std::vector<std::uint8_t> below(input.columns(), 0);
+  std::vector<std::uint8_t> above(input.columns(), 0);
+  for (Index row = 0; row < input.rows(); ++row)
+    for (Index c : input.schema(row)) (tree.in_subtree(row, verdict.edge_child) ? below : above)[c] = 1;
+  Certificate certificate = counterexample_frame(input, "join_tree");
+  std::vector<Symbol> first(input.columns());
+  std::vector<Symbol> second(input.columns());
+  for (Index c = 0; c < input.columns(); ++c) {
+    const bool a_first = below[c] || (closure.contains(c) && above[c]);
+    const bool a_second = above[c] || (closure.contains(c) && below[c]);
+    first[c] = a_first ? Symbol{true, 0} : Symbol{false, 0};
+    // On the closure the two agree, b's included.
+    second[c] = a_second ? Symbol{true, 0} : Symbol{false, closure.contains(c) ? Index{0} : Index{1}};
+  }
+  certificate.tuples = {std::move(first), std::move(second)};
+  return certificate;
+}
+
+// Gives row `root` 'a' on every schema outward from it, edge by edge: on the
+// edge to schema c, the closure of the separator between `root` and c, cut
+// down to the equatings that the names of c need.
+Certificate join_tree_derivation(const CompiledFds& input, const chase::JoinTree& tree, Index root) {
+  const chase::RootedTree rooted = chase::root_at(tree, root);
+  chase::Closure closure(input);
+  std::vector<Index> current;
+  bool started = false;
+  std::vector<std::uint8_t> has_a(input.columns(), 0);
+  for (Index c : input.schema(root)) has_a[c] = 1;
+  std::vector<Step> steps;
+  std::vector<std::uint64_t> needed_in(input.columns(), 0);  // per column: the edge it was needed for
+  std::vector<Index> entered(input.columns(), kNone);        // per column: its place in the closure
+  std::vector<Index> targets;
+  std::vector<Index> slice;
+  std::vector<Index> stack;
+  std::uint64_t edge = 0;
+  for (Index child : rooted.order) {
+    if (child == root) continue;
+    ++edge;
+    const std::span<const Index> separator = rooted.separators[child];
+    if (!started || !std::ranges::equal(separator, current)) {
+      current.assign(separator.begin(), separator.end());
+      closure.start(separator);
+      started = true;
+    }
+    targets.clear();
+    for (Index c : tree.columns(child))
+      if (!has_a[c]) targets.push_back(c);
+    const bool covered = closure.grow_until(targets);
+    ZELKOR_CHECK(covered);
+    static_cast<void>(covered);
+    const std::vector<Index>& members = closure.members();
+    for (std::size_t k = 0; k < members.size(); ++k) entered[members[k]] = static_cast<Index>(k);
+    slice.clear();
+    stack.assign(targets.begin(), targets.end());
+    const std::span<const Index> child_columns = tree.columns(child);
+    while (!stack.empty()) {
+      const Index c = stack.back();
+      stack.pop_back();
+      if (needed_in[c] == edge) continue;
+      needed_in[c] = edge;
+      const Index fd = closure.reason(c);
+      if (fd == kNone) continue;  // a separator column: 'a' in both rows
+      // Both rows 'a' there already: they agree with no step.
+      if (has_a[c] && std::binary_search(child_columns.begin(), child_columns.end(), c)) continue;
+      slice.push_back(c);
+      for (Index x : input.lhs_read(fd)) stack.push_back(x);
+    }
+    std::sort(slice.begin(), slice.end(), [&](Index x, Index y) { return entered[x] < entered[y]; });
+    for (Index c : slice) steps.push_back(Step{closure.reason(c), c, root, child});
+    for (Index c : targets) has_a[c] = 1;
+  }
+  return derivation(input, root, steps, "join_tree");
+}
+
+}  // namespace
+
+Certificate certify(const Decomposition& decomposition, const FdList& fds, bool lossless, const ProofRecorder* trace) {
+  CompiledFds input(decomposition, fds);
+  if (lossless) {
+    if (trace != nullptr) {
+      const Index row = trace->first_complete_row();
+      if (row != kNone) return from_recorder(input, *trace, row, "trace");
+    }
+    const Index whole = input.row_holding_universe();
+    if (whole != kNone) return derivation(input, whole, {}, "schema");
+    const chase::JoinTree tree(input);
+    const chase::AcyclicVerdict verdict = chase::decide_acyclic(input, tree, UINT64_MAX);
+    if (verdict.kind == chase::AcyclicVerdict::Kind::kLossless) return join_tree_derivation(input, tree, verdict.root);
+    ProofRecorder recorder;
+    calculate(decomposition, fds, ChaseOptions{.observer = &recorder});
+    return from_recorder(input, recorder, recorder.first_complete_row(), "chase");
+  }
+  if (trace != nullptr) return final_tableau(input, *trace, "trace");
+  if (input.rows() == 0) return counterexample_frame(input, "no_schema");
+  if (!input.some_row_can_finish()) return no_row_can_finish(input);
+  const chase::JoinTree tree(input);
+  const chase::AcyclicVerdict verdict = chase::decide_acyclic(input, tree, UINT64_MAX);
+  if (verdict.kind == chase::AcyclicVerdict::Kind::kLossy) return two_rows(input, verdict);
+  ProofRecorder recorder;
+  calculate(decomposition, fds, ChaseOptions{.observer = &recorder});
+  return final_tableau(input, recorder, "chase");
+}
+
+}  // namespace zelkor::explain

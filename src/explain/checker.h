@@ -1,0 +1,32 @@
+// The check of a certificate, by code that shares nothing with the chase:
+// it works on names, with maps of its own, from the decomposition and the
+// FDs as read.
+//
+//   derivation:      every step is replayed on the initial tableau: its rows
+//                    must agree on the FD's left side, its column must be on
+//                    the FD's right side, its symbols must be the two rows'
+//                    ('a' wins; between two b's the smaller row's), and it
+//                    must change something; at the end the row is all-'a'
+//                    on the universe.
+//   counterexample:  the columns are the universe, then the names only FDs
+//                    mention; every FD holds on the relation; for every
+//                    schema some tuple agrees with the missing tuple on the
+//                    schema's names (so the join of the projections holds
+//                    it); no tuple equals it on the universe.
+#pragma once
+
+#include <string>
+
+#include "explain/certificate.h"
+#include "format/types.h"
+
+namespace zelkor::explain {
+
+struct CheckResult {
+  bool ok = false;
+  std::string reason;  // why not, when not ok
+};
+
+CheckResult check_certificate(const Decomposition& decomposition, const FdList& fds, const Certificate& certificate);
+
+}  // namespace zelkor::explain

@@ -1,0 +1,84 @@
+#include "explain/explanation.h"
+
+#include <utility>
+
+#include "chase/calculate.h"
+#include "chase/compiled_fds.h"
+#include "explain/proof.h"
+
+namespace zelkor::explain {
+
+namespace {
+
+// Keeps the steps of the chase shown and the tableau after each pass.
+class Keeper : public chase::TraceListener {
+ public:
+  Keeper(Explanation& e, const chase::TextbookTrace& trace, const chase::CompiledFds& input)
+      : e_(e), trace_(trace), input_(input) {}
+
+  void snapshot(std::size_t pass) {
+    Snapshot s;
+    s.pass = pass;
+    s.cells.resize(input_.rows());
+    for (Index row = 0; row < input_.rows(); ++row)
+      for (Index c = 0; c < input_.columns(); ++c) s.cells[row].push_back(trace_.symbol(row, c));
+    e_.tableaux.push_back(std::move(s));
+  }
+
+  void step(const chase::TraceStep& step) override { e_.steps.push_back(step); }
+  void pass_done(Index pass, bool changed) override {
+    if (changed) snapshot(pass);
+  }
+
+ private:
+  Explanation& e_;
+  const chase::TextbookTrace& trace_;
+  const chase::CompiledFds& input_;
+};
+
+}  // namespace
+
+Explanation explain(std::string raw, const ExplainOptions& options) {
+  Explanation e;
+  e.reading = read_for_explaining(std::move(raw));
+  e.report = find_warnings(e.reading);
+  if (!e.report.corrections.empty()) {
+    Corrected corrected;
+    corrected.text = apply_edits(e.reading.text, e.report.corrections);
+    Reading again = read_for_explaining(corrected.text);
+    corrected.reads = !again.format_error;
+    if (corrected.reads) corrected.lossless = calculate(again.schemas, again.fds);
+    e.corrected = std::move(corrected);
+  }
+  if (e.format_error()) return e;
+
+  const Decomposition& schemas = e.reading.schemas;
+  const FdList& fds = e.reading.fds;
+  e.lossless = calculate(schemas, fds);
+  const chase::CompiledFds input(schemas, fds);
+  for (Index c = 0; c < input.columns(); ++c) e.columns.emplace_back(input.name(c));
+  e.universe = input.universe();
+
+  e.steps_asked = options.steps == ExplainOptions::Steps::kOn;
+  e.steps_refused = options.steps == ExplainOptions::Steps::kOff;
+  e.steps_shown = options.steps == ExplainOptions::Steps::kOn ||
+                  (options.steps == ExplainOptions::Steps::kAuto && input.rows() <= options.shown_rows &&
+                   input.columns() <= options.shown_columns);
+  ProofRecorder recorder;
+  const ProofRecorder* shown = nullptr;
+  if (e.steps_shown) {
+    chase::TextbookTrace trace(input, &recorder);
+    Keeper keeper(e, trace, input);
+    keeper.snapshot(0);
+    e.trace = trace.run(options.full, options.trace_budget, keeper);
+    e.trace_cut_short = e.trace.gave_up;
+    // A trace cut short proves nothing; the certificate then comes from the
+    // chase itself.
+    if (!e.trace.gave_up && (e.lossless ? e.trace.complete_row != kNone : true)) shown = &recorder;
+  }
+  e.certificate = certify(schemas, fds, e.lossless, shown);
+  e.check = check_certificate(schemas, fds, e.certificate);
+  return e;
+}
+
+}  // namespace zelkor::explain

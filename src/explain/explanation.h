@@ -1,0 +1,74 @@
+// The whole explanation of one input: how it was read (with warnings and a
+// corrected reading), the chase step by step in the textbook's order, a
+// checked certificate, and the verdict. Data only; render_text.h and
+// render_json.h turn it into output.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chase/trace.h"
+#include "explain/certificate.h"
+#include "explain/checker.h"
+#include "explain/reading.h"
+#include "explain/warnings.h"
+
+namespace zelkor::explain {
+
+struct ExplainOptions {
+  enum class Steps { kAuto, kOn, kOff };
+  Steps steps = Steps::kAuto;
+  // Run the chase shown to its end (the unique final tableau), not only to
+  // the first all-'a' row.
+  bool full = false;
+  // The largest tableau whose chase is shown unless asked for.
+  std::size_t shown_rows = 40;
+  std::size_t shown_columns = 40;
+  // Pair tests the chase shown may make before it is cut short.
+  std::uint64_t trace_budget = 20'000'000;
+};
+
+// The tableau after a pass (0: the initial tableau), rows by columns.
+struct Snapshot {
+  std::size_t pass = 0;
+  std::vector<std::vector<Symbol>> cells;
+};
+
+// The input read again with every clear correction made.
+struct Corrected {
+  std::string text;
+  bool reads = false;  // false: it still has a format error
+  bool lossless = false;
+};
+
+struct Explanation {
+  Reading reading;
+  ReadingReport report;
+  bool format_error() const { return reading.format_error.has_value(); }
+
+  // The rest only when the input reads.
+  std::vector<std::string> columns;  // every column of the chase: universe first
+  std::size_t universe = 0;
+  bool lossless = false;
+
+  // The chase shown, when it was.
+  bool steps_shown = false;
+  bool steps_asked = false;    // --steps
+  bool steps_refused = false;  // --no-steps
+  bool trace_cut_short = false;
+  chase::TraceResult trace;
+  std::vector<chase::TraceStep> steps;
+  std::vector<Snapshot> tableaux;
+
+  Certificate certificate;
+  CheckResult check;
+
+  std::optional<Corrected> corrected;
+};
+
+// Explains `raw`, an input file's bytes. Throws only std::bad_alloc.
+Explanation explain(std::string raw, const ExplainOptions& options);
+
+}  // namespace zelkor::explain

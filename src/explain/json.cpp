@@ -1,0 +1,88 @@
+#include "explain/json.h"
+
+#include <cstdio>
+
+namespace zelkor::explain {
+
+void Json::separate() {
+  if (after_key_) {
+    after_key_ = false;
+    return;
+  }
+  if (!first_.empty()) {
+    if (!first_.back()) out_ += ',';
+    first_.back() = false;
+  }
+}
+
+void Json::open(char bracket) {
+  separate();
+  out_ += bracket;
+  first_.push_back(true);
+}
+
+void Json::close(char bracket) {
+  out_ += bracket;
+  first_.pop_back();
+}
+
+void Json::key(std::string_view name) {
+  string(name);
+  out_ += ':';
+  after_key_ = true;
+}
+
+void Json::string(std::string_view value) {
+  separate();
+  out_ += '"';
+  for (std::size_t k = 0; k < value.size(); ++k) {
+    const auto c = static_cast<unsigned char>(value[k]);
+    if (c == '"' || c == '\\') {
+      out_ += '\\';
+      out_ += static_cast<char>(c);
+    } else if (c == '\n') {
+      out_ += "\\n";
+    } else if (c == '\r') {
+      out_ += "\\r";
+    } else if (c == '\t') {
+      out_ += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+      out_ += buffer;
+    } else if (c < 0x80) {
+      out_ += static_cast<char>(c);
+    } else {
+      // Valid UTF-8 passes; any other byte stands as U+FFFD, so that the
+      // output is always valid JSON.
+      std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+      bool valid = length != 0 && k + length <= value.size();
+      for (std::size_t j = 1; valid && j < length; ++j)
+        valid = (static_cast<unsigned char>(value[k + j]) & 0xC0) == 0x80;
+      if (valid) {
+        out_.append(value.substr(k, length));
+        k += length - 1;
+      } else {
+        out_ += "\xEF\xBF\xBD";
+      }
+    }
+  }
+  out_ += '"';
+}
+
+void Json::number(std::uint64_t value) {
+  separate();
+  out_ += std::to_string(value);
+}
+
+void Json::boolean(bool value) {
+  separate();
+  out_ += value ? "true" : "false";
+}
+
+void Json::null() {
+  separate();
+  out_ += "null";
+}
+
+}  // namespace zelkor::explain

@@ -1,0 +1,127 @@
+#include "explain/proof.h"
+
+#include <algorithm>
+
+namespace zelkor::explain {
+
+void ProofRecorder::started(const chase::CompiledFds& input) {
+  input_ = &input;
+  a_root_.assign(input.columns(), kNone);
+  by_column_.assign(input.columns(), {});
+  sorted_.assign(input.columns(), 0);
+}
+
+void ProofRecorder::stored(Index row, Index column, Index cell, Index joined, bool initial) {
+  ZELKOR_CHECK(cell == cells_.size());
+  cells_.push_back(Cell{row, column, joined == cell ? kNone : joined, initial ? kAxiom : kNone});
+  by_column_[column].emplace_back(row, cell);
+  sorted_[column] = 0;
+  if (initial && a_root_[column] == kNone) a_root_[column] = cell;
+}
+
+void ProofRecorder::equated(Index fd, Index column, Index row_u, Index row_v, Index from, Index to) {
+  ZELKOR_CHECK(from < cells_.size() && to < cells_.size());
+  cells_[from].parent = to;
+  cells_[from].edge = static_cast<Index>(steps_.size());
+  steps_.push_back(Equated{fd, column, row_u, row_v});
+}
+
+Index ProofRecorder::cell_of(Index row, Index column) const {
+  auto& cells = by_column_[column];
+  if (!sorted_[column]) {
+    std::sort(cells.begin(), cells.end());
+    sorted_[column] = 1;
+  }
+  const auto it = std::lower_bound(cells.begin(), cells.end(), std::pair<Index, Index>{row, 0});
+  return it != cells.end() && it->first == row ? it->second : kNone;
+}
+
+Index ProofRecorder::root_of(Index cell) const {
+  while (cells_[cell].parent != kNone) cell = cells_[cell].parent;
+  return cell;
+}
+
+void ProofRecorder::cache_classes() const {
+  if (cached_cells_ == cells_.size() && cached_steps_ == steps_.size()) return;
+  cached_cells_ = cells_.size();
+  cached_steps_ = steps_.size();
+  root_.assign(cells_.size(), kNone);
+  smallest_row_.assign(cells_.size(), kNone);
+  is_a_.assign(cells_.size(), 0);
+  for (Index cell = 0; cell < cells_.size(); ++cell) {
+    const Index root = root_of(cell);
+    root_[cell] = root;
+    smallest_row_[root] = std::min(smallest_row_[root], cells_[cell].row);
+  }
+  for (Index a : a_root_)
+    if (a != kNone) is_a_[root_[a]] = 1;
+}
+
+Symbol ProofRecorder::symbol(Index row, Index column) const {
+  const Index cell = cell_of(row, column);
+  if (cell == kNone) return Symbol{false, row};
+  cache_classes();
+  const Index root = root_[cell];
+  if (is_a_[root]) return Symbol{true, 0};
+  return Symbol{false, smallest_row_[root]};
+}
+
+bool ProofRecorder::complete(Index row) const {
+  for (Index column = 0; column < input_->universe(); ++column) {
+    const Index cell = cell_of(row, column);
+    if (cell == kNone || a_root_[column] == kNone || root_of(cell) != root_of(a_root_[column])) return false;
+  }
+  return true;
+}
+
+Index ProofRecorder::first_complete_row() const {
+  for (Index row = 0; row < input_->rows(); ++row)
+    if (complete(row)) return row;
+  return kNone;
+}
+
+void ProofRecorder::explain_same(Index x, Index y, std::vector<Index>& stack) const {
+  if (x == y) return;
+  ++epoch_;
+  if (mark_.size() < cells_.size()) mark_.resize(cells_.size(), 0);
+  for (Index c = x; c != kNone; c = cells_[c].parent) mark_[c] = epoch_;
+  Index meet = y;
+  while (mark_[meet] != epoch_) {
+    stack.push_back(meet);
+    meet = cells_[meet].parent;
+    ZELKOR_CHECK(meet != kNone);
+  }
+  for (Index c = x; c != meet; c = cells_[c].parent) stack.push_back(c);
+}
+
+std::vector<std::size_t> ProofRecorder::derivation(Index row) const {
+  std::vector<std::uint8_t> done(cells_.size(), 0);
+  std::vector<std::uint8_t> needed(steps_.size(), 0);
+  std::vector<Index> stack;
+  for (Index column = 0; column < input_->universe(); ++column) {
+    const Index cell = cell_of(row, column);
+    ZELKOR_CHECK(cell != kNone && a_root_[column] != kNone);
+    explain_same(cell, a_root_[column], stack);
+  }
+  while (!stack.empty()) {
+    const Index child = stack.back();
+    stack.pop_back();
+    if (done[child]) continue;
+    done[child] = 1;
+    const Index edge = cells_[child].edge;
+    if (edge == kAxiom || edge == kNone) continue;  // the 'a's of the schemas are one from the start
+    needed[edge] = 1;
+    const Equated& step = steps_[edge];
+    // When it was made, row_u's cell was in the class `child` named and
+    // row_v's in the one it joined; and the rows agreed on the left side.
+    explain_same(cell_of(step.row_u, step.column), child, stack);
+    explain_same(cell_of(step.row_v, step.column), cells_[child].parent, stack);
+    for (Index x : input_->lhs_read(step.fd)) explain_same(cell_of(step.row_u, x), cell_of(step.row_v, x), stack);
+  }
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < needed.size(); ++k)
+    if (needed[k]) order.push_back(k);
+  return order;
+}
+
+}  // namespace zelkor::explain

@@ -1,0 +1,92 @@
+// What a chase did, kept so that its verdict can be explained: every cell
+// and every equating with its cause, as a tree of classes (each class hangs
+// from the class it joined, by the equating that joined it).
+//
+// From it come the derivation of a complete row, the backward slice of the
+// chase (only the equatings that row's 'a's depend on, in the order they
+// were made), and the final tableau. The explanation of one equality is the
+// path between the two cells in the tree: each edge on it stands for its
+// equating, which in turn needs its two rows to have agreed on the FD's
+// left side, and the two rows' cells to have been in the two classes it
+// joined: older edges, so the slice ends.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "chase/compiled_fds.h"
+#include "chase/index.h"
+#include "chase/observer.h"
+#include "chase/trace.h"
+
+namespace zelkor::explain {
+
+using chase::Index;
+using chase::kNone;
+using chase::Symbol;
+
+// An equating of the chase: rows row_u and row_v agreed on the left side of
+// FD `fd` (as read); their symbols in `column` became one.
+struct Equated {
+  Index fd;
+  Index column;
+  Index row_u;
+  Index row_v;
+};
+
+class ProofRecorder : public ChaseObserver {
+ public:
+  void started(const chase::CompiledFds& input) override;
+  void stored(Index row, Index column, Index cell, Index joined, bool initial) override;
+  void equated(Index fd, Index column, Index row_u, Index row_v, Index from, Index to) override;
+
+  const std::vector<Equated>& equatings() const { return steps_; }
+
+  // Whether the row holds 'a' on every universe column now.
+  bool complete(Index row) const;
+  // The first complete row, or kNone.
+  Index first_complete_row() const;
+
+  // The equatings (indices into equatings(), in order) that make `row` hold
+  // 'a' on every universe column. Requires complete(row).
+  std::vector<std::size_t> derivation(Index row) const;
+
+  // The symbol of a cell now. Once the chase is over, every call after the
+  // first takes constant time.
+  Symbol symbol(Index row, Index column) const;
+
+ private:
+  // Per cell its class's root, and per root its smallest row and whether it
+  // is its column's 'a', as of `cached_cells_` cells.
+  void cache_classes() const;
+  struct Cell {
+    Index row;
+    Index column;
+    Index parent;  // the class it joined, kNone for a root
+    Index edge;    // the equating that joined it, or kAxiom
+  };
+  static constexpr Index kAxiom = kNone - 1;
+
+  Index cell_of(Index row, Index column) const;
+  Index root_of(Index cell) const;
+  // Adds to `needed` the equatings that make cells x and y (of one class)
+  // one; `stack` holds edges still to explain.
+  void explain_same(Index x, Index y, std::vector<Index>& stack) const;
+
+  const chase::CompiledFds* input_ = nullptr;
+  std::vector<Cell> cells_;
+  std::vector<Equated> steps_;
+  std::vector<Index> a_root_;  // per column: the first 'a' cell, or kNone
+  // Per column, (row, cell) pairs, sorted when first looked up.
+  mutable std::vector<std::vector<std::pair<Index, Index>>> by_column_;
+  mutable std::vector<std::uint8_t> sorted_;
+  mutable std::vector<std::uint64_t> mark_;
+  mutable std::uint64_t epoch_ = 0;
+  mutable std::size_t cached_cells_ = SIZE_MAX;
+  mutable std::size_t cached_steps_ = SIZE_MAX;
+  mutable std::vector<Index> root_;
+  mutable std::vector<Index> smallest_row_;
+  mutable std::vector<std::uint8_t> is_a_;
+};
+
+}  // namespace zelkor::explain

@@ -1,0 +1,397 @@
+#include <algorithm>
+#include <set>
+
+#include "explain/render.h"
+
+namespace zelkor::explain {
+
+namespace {
+
+// Characters of UTF-8 text, for lining up columns.
+std::size_t width(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+std::string padded(std::string text, std::size_t to) {
+  const std::size_t w = width(text);
+  if (w < to) text.append(to - w, ' ');
+  return text;
+}
+
+// A name as the text shows it: the empty name as ε.
+std::string shown(const std::string& name) { return name.empty() ? "\u03B5" : name; }
+
+// Input bytes made fit for UTF-8 output: valid UTF-8 stays, any other byte
+// and every control character but the tab becomes '?'.
+std::string sanitized(std::string_view bytes) {
+  std::string out;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const auto c = static_cast<unsigned char>(bytes[k]);
+    if (c < 0x80) {
+      out += (c < 0x20 && c != '\t') || c == 0x7F ? '?' : static_cast<char>(c);
+      continue;
+    }
+    const std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+    bool valid = length != 0 && k + length <= bytes.size();
+    for (std::size_t j = 1; valid && j < length; ++j) valid = (static_cast<unsigned char>(bytes[k + j]) & 0xC0) == 0x80;
+    if (valid) {
+      out.append(bytes.substr(k, length));
+      k += length - 1;
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+std::string listed(const AttributeList& names) {
+  std::string out;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k != 0) out += ", ";
+    out += shown(names[k]);
+  }
+  return out;
+}
+
+class Text {
+ public:
+  Text(const Explanation& e, const RenderOptions& o) : e_(e), o_(o) {}
+
+  std::string render() {
+    input_as_read();
+    warnings();
+    if (e_.format_error()) {
+      format_error();
+      corrected();
+      return std::move(out_);
+    }
+    chase();
+    certificate();
+    corrected();
+    verdict();
+    return std::move(out_);
+  }
+
+ private:
+  const char* t(const char* english, const char* hungarian) const { return pick(o_.lang, english, hungarian); }
+  void line(const std::string& text = {}) {
+    out_ += text;
+    out_ += '\n';
+  }
+
+  // A paragraph, broken into lines of at most 78 characters, each indented
+  // like the first.
+  void paragraph(const std::string& text) {
+    std::size_t indent = 0;
+    while (indent < text.size() && text[indent] == ' ') ++indent;
+    std::string current;
+    std::size_t begin = indent;
+    while (begin < text.size()) {
+      std::size_t end = text.find(' ', begin);
+      if (end == std::string::npos) end = text.size();
+      const std::string word = text.substr(begin, end - begin);
+      if (!current.empty() && width(current) + 1 + width(word) > 78) {
+        line(current);
+        current.clear();
+      }
+      current += current.empty() ? std::string(indent, ' ') + word : " " + word;
+      begin = end + 1;
+    }
+    if (!current.empty()) line(current);
+  }
+
+  std::string pass_name(std::size_t pass) const {
+    return o_.lang == Lang::kHungarian ? std::to_string(pass) + ". menet" : "Pass " + std::to_string(pass);
+  }
+
+  std::string fd_text(std::size_t f) const { return listed(e_.reading.fds[f].lhs) + " -> " + listed(e_.reading.fds[f].rhs); }
+
+  // "and 12 more" after a list cut short.
+  void more(std::size_t left) {
+    if (left == 0) return;
+    line(std::string("  ") + t("... and ", "... és még ") + std::to_string(left) +
+         t(" more (--format json lists them all)", " (a --format json mindet felsorolja)"));
+  }
+
+  void input_as_read() {
+    const Reading& r = e_.reading;
+    line(t("Input as read", "A bemenet, ahogy beolvasva"));
+    const std::size_t schemas = r.schemas.size();
+    std::size_t label = 0;
+    std::vector<std::string> items;
+    for (std::size_t s = 0; s < schemas && s < o_.shown_items; ++s) items.push_back("R" + std::to_string(s + 1));
+    for (std::size_t f = 0; f < r.fds.size() && f < o_.shown_items; ++f) items.push_back("F" + std::to_string(f + 1));
+    for (const std::string& item : items) label = std::max(label, item.size());
+    auto line_of = [](const ListRead& list) { return list.names.empty() ? std::size_t{1} : list.names.front().begin.line; };
+    line(std::string("  ") + t("Schemas:", "Sémák:"));
+    for (std::size_t s = 0; s < schemas && s < o_.shown_items; ++s)
+      line("    " + padded("R" + std::to_string(s + 1), label) + "  " + padded(listed(r.schemas[s]), 32) + " " +
+           t("line ", "sor: ") + std::to_string(line_of(r.schema_reads[s])));
+    more(schemas > o_.shown_items ? schemas - o_.shown_items : 0);
+    line(std::string("  ") + t("FDs:", "Függőségek:"));
+    if (r.fds.empty()) line(std::string("    ") + t("none", "nincs"));
+    for (std::size_t f = 0; f < r.fds.size() && f < o_.shown_items; ++f)
+      line("    " + padded("F" + std::to_string(f + 1), label) + "  " + padded(fd_text(f), 32) + " " +
+           t("line ", "sor: ") + std::to_string(line_of(r.fd_reads[f].lhs)));
+    more(r.fds.size() > o_.shown_items ? r.fds.size() - o_.shown_items : 0);
+    if (e_.format_error()) return;
+    line(std::string("  ") + t("Universe: ", "Attribútumok (univerzum): ") + joined_columns(0, e_.universe));
+    line(std::string("  ") + t("Names only FDs mention: ", "Csak függőségekben szereplő nevek: ") +
+         (e_.columns.size() == e_.universe ? std::string(t("none", "nincs"))
+                                            : joined_columns(e_.universe, e_.columns.size()) +
+                                                  t(" (columns of the chase, not of the verdict)",
+                                                    " (a táblázat oszlopai, de az eredményé nem)")));
+  }
+
+  std::string joined_columns(std::size_t begin, std::size_t end) const {
+    std::string out;
+    const std::size_t shown_end = std::min(end, begin + 4 * o_.shown_items);
+    for (std::size_t k = begin; k < shown_end; ++k) {
+      if (k != begin) out += ", ";
+      out += shown(e_.columns[k]);
+    }
+    if (shown_end < end) out += std::string(", ... (") + std::to_string(end - begin) + t(" in all)", " összesen)");
+    return out;
+  }
+
+  void warnings() {
+    line();
+    const auto& list = e_.report.warnings;
+    std::size_t omitted = 0;
+    for (std::size_t n : e_.report.omitted) omitted += n;
+    if (list.empty()) {
+      line(t("Reading warnings: none", "Figyelmeztetések a beolvasásról: nincs"));
+      return;
+    }
+    line(t("Reading warnings", "Figyelmeztetések a beolvasásról"));
+    for (const Warning& w : list) {
+      paragraph("  " + std::to_string(w.at.line) + ":" + std::to_string(w.at.column) + ": " + warning_message(w, o_.lang));
+      const std::string suggestion = warning_suggestion(w, o_.lang);
+      if (!suggestion.empty()) paragraph(std::string("      ") + t("suggestion: ", "javaslat: ") + suggestion);
+    }
+    if (omitted != 0)
+      line(std::string("  ") + t("... and ", "... és még ") + std::to_string(omitted) +
+           t(" more warnings of these kinds (--format json counts them by kind)",
+             " hasonló figyelmeztetés (a --format json fajtánként megszámolja őket)"));
+  }
+
+  void format_error() {
+    const FormatErrorHint& h = *e_.report.error;
+    line();
+    line(format_error_line(e_, o_));
+    const std::string_view text = e_.reading.line_text(h.at.line);
+    line("    " + sanitized(text));
+    // The caret under the column's character; tabs are kept so that it
+    // lines up.
+    std::string caret = "    ";
+    const std::string before = sanitized(text.substr(0, std::min(text.size(), h.at.column - 1)));
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      const auto c = static_cast<unsigned char>(before[k]);
+      if ((c & 0xC0) == 0x80) continue;
+      caret += c == '\t' ? '\t' : ' ';
+    }
+    line(caret + "^");
+    line(std::string(t("hint: ", "tipp: ")) + error_hint(h, o_.lang));
+  }
+
+  void tableau(const std::vector<std::vector<Symbol>>& cells, const char* row_prefix) {
+    std::vector<std::size_t> widths(e_.columns.size());
+    for (std::size_t c = 0; c < e_.columns.size(); ++c) {
+      widths[c] = width(shown(e_.columns[c])) + (c >= e_.universe ? 1 : 0);
+      for (const auto& row : cells) widths[c] = std::max(widths[c], symbol_text(row[c]).size());
+    }
+    const std::size_t label = std::string(row_prefix).size() + std::to_string(cells.size()).size();
+    std::string header = "    " + std::string(label, ' ');
+    for (std::size_t c = 0; c < e_.columns.size(); ++c)
+      header += "  " + padded(shown(e_.columns[c]) + (c >= e_.universe ? "*" : ""), widths[c]);
+    line(header);
+    for (std::size_t row = 0; row < cells.size(); ++row) {
+      std::string text = "    " + padded(row_prefix + std::to_string(row + 1), label);
+      for (std::size_t c = 0; c < e_.columns.size(); ++c) text += "  " + padded(symbol_text(cells[row][c]), widths[c]);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      line(text);
+    }
+    if (e_.columns.size() > e_.universe)
+      line(std::string("    * ") + t("a name only FDs mention", "csak függőségben szereplő név"));
+  }
+
+  std::string step_text(std::size_t number, std::size_t fd, const std::string& column, std::size_t row_u,
+                        std::size_t row_v, const Symbol& from, const Symbol& to) const {
+    const AttributeList& lhs = e_.reading.fds[fd].lhs;
+    return std::to_string(number) + ". F" + std::to_string(fd + 1) + " " + listed(lhs) + " -> " + shown(column) + ": R" +
+           std::to_string(row_u + 1) + t(" and R", " és R") + std::to_string(row_v + 1) +
+           t(" agree on ", " megegyezik ezen: ") + listed(lhs) + "; " + shown(column) + ": " + symbol_text(from) +
+           t(" becomes ", " helyére ") + symbol_text(to) + t("", " kerül");
+  }
+
+  void chase() {
+    line();
+    if (!e_.steps_shown && e_.steps_refused) {
+      line(t("The chase step by step is left out (--no-steps).", "A táblázat lépésenkénti kitöltése kimarad (--no-steps)."));
+      return;
+    }
+    if (!e_.steps_shown) {
+      paragraph(std::string(t("The chase step by step is left out: the tableau has ",
+                         "A táblázat lépésenkénti kitöltése kimarad: a táblázatnak ")) +
+           std::to_string(e_.reading.schemas.size()) + t(" rows and ", " sora és ") + std::to_string(e_.columns.size()) +
+           t(" columns (--steps shows it).", " oszlopa van (a --steps megmutatja)."));
+      return;
+    }
+    line(t("Tableau", "Táblázat"));
+    tableau(e_.tableaux.front().cells, "R");
+    line();
+    paragraph(t("Chase: the FDs split into one right-side name each, in input order, each tried on the rows in pairs "
+           "(R1,R2), (R1,R3), ...; where two rows agree on the left side, their symbols on the right side become "
+           "one in the whole column, 'a' winning, and between two b's the smaller row's.",
+           "A táblázat kitöltése: a függőségeket egy-egy jobb oldali névre bontva, beolvasási sorrendben, minden "
+           "sorpárra (R1,R2), (R1,R3), ... alkalmazzuk; ahol két sor megegyezik a bal oldalon, a jobb oldali "
+           "szimbólumuk az egész oszlopban egyenlővé válik: az 'a' nyer, két b közül a kisebb sorszámú."));
+    std::size_t number = 0;
+    std::size_t snapshot = 1;
+    for (std::size_t pass = 1; pass <= e_.trace.passes; ++pass) {
+      std::size_t in_pass = 0;
+      for (const chase::TraceStep& s : e_.steps) {
+        if (s.pass != pass) continue;
+        if (in_pass++ == 0) line("  " + pass_name(pass));
+        line("    " + step_text(++number, s.fd, e_.columns[s.column], s.row_u, s.row_v, s.from, s.to));
+      }
+      if (in_pass == 0) {
+        line("  " + pass_name(pass) + t(": no change", ": nincs változás"));
+        continue;
+      }
+      if (snapshot < e_.tableaux.size() && e_.tableaux[snapshot].pass == pass) {
+        line("  " + std::string(t("Tableau after pass ", "A táblázat a(z) ")) + std::to_string(pass) +
+             t("", ". menet után"));
+        tableau(e_.tableaux[snapshot++].cells, "R");
+      }
+    }
+    if (e_.trace_cut_short) {
+      paragraph(std::string("  ") + t("The chase shown was cut short: it is too large to follow by hand. The "
+                                 "certificate below comes from the chase itself.",
+                                 "A bemutatott kitöltés félbemaradt: túl nagy ahhoz, hogy kézzel követni "
+                                 "lehessen. Az alábbi bizonyíték magából a kitöltésből származik."));
+    } else if (e_.trace.complete_row != kNone) {
+      line("  R" + std::to_string(e_.trace.complete_row + 1) +
+           t(" is all 'a': the decomposition is lossless.", " csupa 'a': a felbontás veszteségmentes."));
+    } else {
+      line(std::string("  ") + t("No pass changes anything more, and no row is all 'a'.",
+                                 "Egy újabb menet már semmit sem változtat, és egyik sor sem csupa 'a'."));
+    }
+  }
+
+  void certificate() {
+    const Certificate& c = e_.certificate;
+    line();
+    line(std::string(t("Certificate", "Bizonyíték")) +
+         (e_.check.ok ? t(" (checked)", " (ellenőrizve)") : t(" (CHECK FAILED: ", " (AZ ELLENŐRZÉS NEM SIKERÜLT: ")) +
+         (e_.check.ok ? "" : e_.check.reason + ")"));
+    if (c.kind == Certificate::Kind::kDerivation) {
+      if (c.steps.empty()) {
+        paragraph("  R" + std::to_string(c.row + 1) +
+             t(" holds every name of the universe: it is all 'a' from the start.",
+               " a univerzum minden nevét tartalmazza: kezdettől csupa 'a'."));
+      } else {
+        paragraph("  R" + std::to_string(c.row + 1) +
+             t(" becomes all 'a' by these steps, replayed on the first tableau (only the steps it depends on):",
+               " ezekkel a lépésekkel lesz csupa 'a', a kezdeti táblázatból indulva (csak azok a lépések, "
+               "amelyeken múlik):"));
+        for (std::size_t k = 0; k < c.steps.size() && k < o_.shown_items; ++k) {
+          const DerivationStep& s = c.steps[k];
+          line("    " + step_text(k + 1, s.fd, s.column, s.row_u, s.row_v, s.from, s.to));
+        }
+        more(c.steps.size() > o_.shown_items ? c.steps.size() - o_.shown_items : 0);
+      }
+      if (e_.check.ok)
+        paragraph(std::string("  ") + t("Checked: every step replayed, its rows agreeing on its FD's left side.",
+                                   "Ellenőrizve: minden lépést újrajátszva, a sorai megegyeznek a függősége bal "
+                                   "oldalán."));
+      return;
+    }
+    paragraph(std::string("  ") + t("A relation that satisfies every FD (a value of its own for each b):",
+                               "Egy reláció, amely minden függőséget kielégít (minden b egy saját érték):"));
+    std::vector<std::vector<Symbol>> shown_tuples(c.tuples.begin(),
+                                                  c.tuples.begin() + static_cast<std::ptrdiff_t>(std::min(c.tuples.size(), o_.shown_items)));
+    if (e_.columns.size() <= 4 * o_.shown_items) {
+      tableau(shown_tuples, "t");
+    } else {
+      line(std::string("    ") + t("(too wide to print: --format json gives it)", "(túl széles a kiíráshoz: a --format json megadja)"));
+    }
+    more(c.tuples.size() > o_.shown_items ? c.tuples.size() - o_.shown_items : 0);
+    if (e_.reading.schemas.size() <= o_.shown_items) {
+      line(std::string("  ") + t("Its projections onto the schemas:", "A vetületei a sémákra:"));
+      for (std::size_t s = 0; s < e_.reading.schemas.size(); ++s) {
+        const AttributeList& schema = e_.reading.schemas[s];
+        std::set<std::string> seen;
+        std::string text = "    R" + std::to_string(s + 1) + " (" + listed(schema) + "): ";
+        bool first = true;
+        for (const auto& tuple : c.tuples) {
+          std::string projected = "(";
+          for (std::size_t k = 0; k < schema.size(); ++k) {
+            const auto at = static_cast<std::size_t>(std::find(c.columns.begin(), c.columns.end(), schema[k]) - c.columns.begin());
+            projected += (k ? ", " : "") + symbol_text(tuple[at]);
+          }
+          projected += ")";
+          if (!seen.insert(projected).second) continue;
+          text += (first ? "" : ", ") + projected;
+          first = false;
+        }
+        line(text);
+      }
+    }
+    paragraph(std::string("  ") + t("Their join holds the tuple that is 'a' on every name of the universe, which the "
+                               "relation lacks.",
+                               "Az összekapcsolásuk tartalmazza azt a sort, amely a univerzum minden nevén 'a', de "
+                               "ez a relációban nincs meg."));
+    if (e_.check.ok)
+      paragraph(std::string("  ") + t("Checked: every FD holds on the relation; the all-'a' tuple is in the join of "
+                                 "the projections and not in the relation.",
+                                 "Ellenőrizve: a relációban minden függőség teljesül; a csupa 'a' sor benne van a "
+                                 "vetületek összekapcsolásában, a relációban nincs."));
+  }
+
+  void corrected() {
+    if (!e_.corrected) return;
+    line();
+    const Corrected& c = *e_.corrected;
+    if (!c.reads) {
+      paragraph(t("With the corrections above made, the input still has a format error.",
+             "A fenti javításokkal a bemenetben még mindig formátumhiba van."));
+      return;
+    }
+    paragraph(std::string(t("Read as probably meant (with the corrections above made), the decomposition is ",
+                       "Úgy olvasva, ahogy valószínűleg szánta (a fenti javításokkal), a felbontás ")) +
+         (c.lossless ? t("lossless.", "veszteségmentes.") : t("not lossless.", "nem veszteségmentes.")));
+    std::size_t lines = static_cast<std::size_t>(std::count(c.text.begin(), c.text.end(), '\n'));
+    if (lines <= 20) {
+      line(std::string("  ") + t("The input as probably meant:", "A bemenet, ahogy valószínűleg szánta:"));
+      std::size_t begin = 0;
+      while (begin < c.text.size()) {
+        std::size_t end = c.text.find('\n', begin);
+        if (end == std::string::npos) end = c.text.size();
+        line("    " + sanitized(std::string_view(c.text).substr(begin, end - begin)));
+        begin = end + 1;
+      }
+    }
+  }
+
+  void verdict() {
+    line();
+    line(std::string(t("Verdict: ", "Eredmény: ")) +
+         (e_.lossless ? t("lossless", "veszteségmentes") : t("not lossless", "nem veszteségmentes")) + "  (zelkor: " +
+         verdict_line(e_.lossless) + ")");
+  }
+
+  const Explanation& e_;
+  const RenderOptions& o_;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string render_text(const Explanation& explanation, const RenderOptions& options) {
+  return Text(explanation, options).render();
+}
+
+}  // namespace zelkor::explain

@@ -1,0 +1,217 @@
+// zelkor-explain [options] INPUT
+//
+// Explains how zelkor reads INPUT ("-": standard input) and decides whether
+// the decomposition is lossless: the input as read with reading warnings,
+// the chase step by step, a checked certificate, the verdict. Writes the
+// explanation on standard output.
+//
+// Exit status: 0 lossless, 1 not lossless, 2 trouble (the input cannot be
+// read, a format error, a usage error, a reading warning under --strict, the
+// output cannot be written), 3 out of memory; each trouble with one line on
+// standard error.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "explain/explanation.h"
+#include "explain/render.h"
+
+namespace {
+
+constexpr int kLossless = 0;
+constexpr int kLossy = 1;
+constexpr int kTrouble = 2;
+constexpr int kOutOfMemory = 3;
+
+constexpr const char* kVersion = "zelkor-explain 1.0.0";
+
+constexpr const char* kHelp =
+    "usage: zelkor-explain [options] INPUT\n"
+    "Explains how zelkor reads INPUT (\"-\" for standard input) and whether the\n"
+    "decomposition is lossless: the input as read, reading warnings, the chase\n"
+    "step by step, a checked certificate, the verdict.\n"
+    "\n"
+    "  --format text|json  output format (default text, UTF-8)\n"
+    "  --lang en|hu        language (default from LC_ALL, LC_MESSAGES, LANG)\n"
+    "  --steps             show the chase step by step, whatever its size\n"
+    "  --no-steps          never show it\n"
+    "  --full              run the chase shown to its end, past the first all-'a' row\n"
+    "  --strict            any reading warning is trouble (status 2)\n"
+    "  --quiet             write nothing on standard output; the status tells\n"
+    "  --help, --version\n"
+    "\n"
+    "Exit status: 0 lossless, 1 not lossless, 2 trouble, 3 out of memory.\n";
+
+struct Options {
+  bool json = false;
+  std::optional<zelkor::explain::Lang> lang;
+  zelkor::explain::ExplainOptions explain;
+  bool strict = false;
+  bool quiet = false;
+  std::string input;
+};
+
+void trouble(const std::string& line) { std::fprintf(stderr, "zelkor-explain: %s\n", line.c_str()); }
+
+// The language of the messages from the environment: Hungarian for a locale
+// that starts with "hu", English otherwise.
+zelkor::explain::Lang language_from_environment() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    return std::string_view(value).substr(0, 2) == "hu" ? zelkor::explain::Lang::kHungarian
+                                                         : zelkor::explain::Lang::kEnglish;
+  }
+  return zelkor::explain::Lang::kEnglish;
+}
+
+// Parses the command line; returns a status to exit with, or nothing to go on.
+std::optional<int> parse(int argc, char** argv, Options& options) {
+  bool operands_only = false;
+  bool have_input = false;
+  for (int k = 1; k < argc; ++k) {
+    std::string arg = argv[k];
+    if (operands_only || arg == "-" || arg.empty() || arg[0] != '-') {
+      if (have_input) {
+        trouble("one input only (see --help)");
+        return kTrouble;
+      }
+      options.input = arg;
+      have_input = true;
+      continue;
+    }
+    if (arg == "--") {
+      operands_only = true;
+      continue;
+    }
+    std::string value;
+    const std::size_t equals = arg.find('=');
+    const bool takes_value = arg.rfind("--format", 0) == 0 || arg.rfind("--lang", 0) == 0;
+    if (takes_value) {
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+        arg = arg.substr(0, equals);
+      } else if (k + 1 < argc) {
+        value = argv[++k];
+      } else {
+        trouble(arg + " needs a value (see --help)");
+        return kTrouble;
+      }
+    }
+    if (arg == "--help") {
+      std::fputs(kHelp, stdout);
+      return std::fflush(stdout) == 0 ? 0 : kTrouble;
+    }
+    if (arg == "--version") {
+      std::printf("%s\n", kVersion);
+      return std::fflush(stdout) == 0 ? 0 : kTrouble;
+    }
+    if (arg == "--format" && (value == "text" || value == "json")) {
+      options.json = value == "json";
+    } else if (arg == "--lang" && (value == "en" || value == "hu")) {
+      options.lang = value == "hu" ? zelkor::explain::Lang::kHungarian : zelkor::explain::Lang::kEnglish;
+    } else if (arg == "--steps") {
+      options.explain.steps = zelkor::explain::ExplainOptions::Steps::kOn;
+    } else if (arg == "--no-steps") {
+      options.explain.steps = zelkor::explain::ExplainOptions::Steps::kOff;
+    } else if (arg == "--full") {
+      options.explain.full = true;
+    } else if (arg == "--strict") {
+      options.strict = true;
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else if (takes_value) {
+      trouble("unknown value '" + value + "' for " + arg + " (see --help)");
+      return kTrouble;
+    } else {
+      trouble("unknown option '" + arg + "' (see --help)");
+      return kTrouble;
+    }
+  }
+  if (!have_input) {
+    trouble("no input given (see --help)");
+    return kTrouble;
+  }
+  return std::nullopt;
+}
+
+// The whole of a file, or of standard input for "-"; nothing on failure,
+// with errno set.
+std::optional<std::string> slurp(const std::string& path) {
+  errno = 0;
+  std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    bytes.append(buffer, got);
+    if (got < sizeof buffer) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno != 0 ? errno : EIO;
+  if (file != stdin) std::fclose(file);
+  if (failed) {
+    errno = error;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+int run(int argc, char** argv) {
+  Options options;
+  if (const std::optional<int> status = parse(argc, argv, options)) return *status;
+  zelkor::explain::RenderOptions render;
+  render.lang = options.lang ? *options.lang : language_from_environment();
+  render.file_name = options.input == "-" ? "<stdin>" : options.input;
+
+  std::optional<std::string> bytes = slurp(options.input);
+  if (!bytes) {
+    if (errno == ENOMEM) throw std::bad_alloc();
+    trouble("cannot read " + render.file_name + ": " + std::strerror(errno));
+    return kTrouble;
+  }
+  const zelkor::explain::Explanation e = zelkor::explain::explain(std::move(*bytes), options.explain);
+  if (!options.quiet) {
+    const std::string out = options.json ? zelkor::explain::render_json(e, render) : zelkor::explain::render_text(e, render);
+    errno = 0;
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+      trouble(std::string("cannot write standard output: ") + std::strerror(errno != 0 ? errno : EIO));
+      return kTrouble;
+    }
+  }
+  if (e.format_error()) {
+    trouble(zelkor::explain::format_error_line(e, render));
+    return kTrouble;
+  }
+  if (!e.check.ok) {
+    trouble("internal error: the certificate failed its check: " + e.check.reason);
+    return kTrouble;
+  }
+  std::size_t warnings = e.report.warnings.size();
+  for (std::size_t n : e.report.omitted) warnings += n;
+  if (options.strict && warnings != 0) {
+    trouble(std::to_string(warnings) + (warnings == 1 ? " reading warning" : " reading warnings") + " (--strict)");
+    return kTrouble;
+  }
+  return e.lossless ? kLossless : kLossy;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("zelkor-explain: out of memory\n", stderr);
+    return kOutOfMemory;
+  } catch (const std::length_error&) {
+    std::fputs("zelkor-explain: out of memory\n", stderr);
+    return kOutOfMemory;
+  }
+}
