@@ -12,6 +12,7 @@
 //   zelkor_bench --odd           big and odd inputs: time and peak memory
 //   zelkor_bench --degenerate    inputs that are all objects: peak memory of
 //                                a run against parsing alone
+//   zelkor_bench --explain       zelkor-explain against zelkor on the same files
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -311,6 +312,62 @@ bool degenerate_inputs() {
   return ok;
 }
 
+// zelkor-explain against zelkor on the same files: whole runs, best of a
+// few alternating runs, and peak memory. The JSON output goes to a file, as a
+// script's would.
+bool explain_rows() {
+  struct ExplainRow {
+    const char* label;
+    std::string text;
+    std::vector<std::string> options;
+    double target;  // explain within this many times zelkor
+  };
+  std::vector<ExplainRow> rows;
+  rows.push_back({"random n=100,000 json", zelkor::generate(zelkor::Family::kRandom, 100000), {"--format", "json"}, 3});
+  rows.push_back({"chain n=2,000 json", zelkor::generate(zelkor::Family::kReversedChain, 2000), {"--format", "json"}, 3});
+  rows.push_back({"lossless n=1,000 json", zelkor::generate(zelkor::Family::kLosslessSplits, 1000), {"--format", "json"}, 3});
+  rows.push_back({"star n=20,000 json", zelkor::generate(zelkor::Family::kStar, 20000), {"--format", "json"}, 3});
+  // Exercise-sized inputs, the chase shown step by step.
+  std::string example;
+  if (std::FILE* f = std::fopen(ZELKOR_EXAMPLE, "rb")) {
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) example.append(buffer, got);
+    std::fclose(f);
+  }
+  rows.push_back({"README example, steps", example, {"--steps"}, 5});
+  rows.push_back({"merges n=6 (20 schemas), steps --full", zelkor::generate(zelkor::Family::kMerges, 20), {"--steps", "--full"}, 5});
+  rows.push_back({"random n=20, steps --full", zelkor::generate(zelkor::Family::kRandom, 20), {"--steps", "--full"}, 5});
+  rows.push_back({"lossless n=20, steps", zelkor::generate(zelkor::Family::kLosslessSplits, 20), {"--steps"}, 5});
+  std::printf("%-40s %10s %9s %9s %7s %9s %9s %7s %7s\n", "input", "bytes", "zelkor_s", "explain_s", "ratio",
+              "zelkor_MiB", "expl_MiB", "ratio", "target");
+  bool ok = true;
+  const std::string input = scratch(".explain.in");
+  const std::string output = scratch(".explain.out");
+  const std::string json = scratch(".explain.json");
+  for (const ExplainRow& row : rows) {
+    if (!write_file(input, row.text)) return false;
+    // zelkor-explain writes on standard output; a shell sends it to a file.
+    const std::string command = "'" + std::string(ZELKOR_EXPLAIN) + "'";
+    std::vector<std::string> explain_args = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + json + "'", ZELKOR_EXPLAIN};
+    explain_args.insert(explain_args.end(), row.options.begin(), row.options.end());
+    explain_args.push_back(input);
+    const auto [zelkor_run, explain_run] = best_of({ZELKOR_BINARY, input, output}, explain_args, 7);
+    const double time_ratio = explain_run.seconds / zelkor_run.seconds;
+    const double memory_ratio = static_cast<double>(explain_run.peak_kib) / static_cast<double>(zelkor_run.peak_kib);
+    const bool met = time_ratio <= row.target && (row.target > 3 || memory_ratio <= 3);
+    std::printf("%-40s %10zu %9.4f %9.4f %7.2f %9.1f %9.1f %7.2f %6.0fx%s\n", row.label, row.text.size(),
+                zelkor_run.seconds, explain_run.seconds, time_ratio, static_cast<double>(zelkor_run.peak_kib) / 1024,
+                static_cast<double>(explain_run.peak_kib) / 1024, memory_ratio, row.target,
+                met ? "" : "  <-- OVER TARGET");
+    std::fflush(stdout);
+    ok = ok && explain_run.status <= 1;
+  }
+  std::remove(input.c_str());
+  std::remove(output.c_str());
+  std::remove(json.c_str());
+  return ok;
+}
+
 bool startup() {
   const int runs = 300;
   auto mean = [&](const std::vector<std::string>& args, int repeats) {
@@ -338,6 +395,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) return startup() ? 0 : 1;
   if (argc > 1 && std::strcmp(argv[1], "--odd") == 0) return odd_inputs() ? 0 : 1;
   if (argc > 1 && std::strcmp(argv[1], "--degenerate") == 0) return degenerate_inputs() ? 0 : 1;
+  if (argc > 1 && std::strcmp(argv[1], "--explain") == 0) return explain_rows() ? 0 : 1;
   if (argc > 1) {
     for (int k = 1; k + 1 < argc; k += 2) {
       Family family{};

@@ -1,10 +1,5 @@
 // The command line as a user runs it: the built binary, real files in a
 // temporary folder, the exit status and the exact bytes on standard error.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +11,7 @@
 #include <vector>
 
 #include "chase/calculate.h"
+#include "program_run.h"
 #include "reader_cases.h"
 #include "reference_chase.h"
 #include "show.h"
@@ -30,63 +26,16 @@ const std::string kUsage = "One or more parameter missing.\r\n\tusage: zelkor in
 const std::string kYes = "vesztes\xE9gmentes\r\n";
 const std::string kNo = "nem vesztes\xE9gmentes\r\n";
 
-struct Outcome {
-  int status = -1;
-  std::string err;
-  std::string out;
-};
+using testing::Outcome;
 
-class CliTest : public ::testing::Test {
+class CliTest : public testing::TempFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zelkor-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-  void write_file(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-
-  static std::string read_file(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  // Runs the tool with these operands; standard output and error are caught
-  // in files outside the folder under test. `address_space`, when not 0,
-  // limits the tool's memory.
-  // `environment` is added to the tool's environment (only the fault shim
-  // reads it).
+  // Runs the tool with these operands. `address_space`, when not 0, limits
+  // the tool's memory; `environment` is added to the tool's environment (only
+  // the fault shim reads it).
   Outcome run(const std::vector<std::string>& operands, rlim_t address_space = 0,
               const std::vector<std::pair<std::string, std::string>>& environment = {}) const {
-    const std::string err_path = dir_.string() + ".stderr";
-    const std::string out_path = dir_.string() + ".stdout";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(err, 2);
-      dup2(out, 1);
-      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-      if (address_space != 0) {
-        const rlimit limit{address_space, address_space};
-        setrlimit(RLIMIT_AS, &limit);
-      }
-      std::vector<char*> argv{const_cast<char*>(ZELKOR_BINARY)};
-      for (const std::string& o : operands) argv.push_back(const_cast<char*>(o.c_str()));
-      argv.push_back(nullptr);
-      execv(ZELKOR_BINARY, argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(err_path), read_file(out_path)};
-    fs::remove(err_path);
-    fs::remove(out_path);
+    const Outcome outcome = TempFolderTest::run(testing::ProgramRun{ZELKOR_BINARY, operands, environment, {}, {}, address_space});
     EXPECT_EQ(outcome.out, "") << "the tool writes nothing on standard output";
     return outcome;
   }
@@ -95,7 +44,6 @@ class CliTest : public ::testing::Test {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
 
-  fs::path dir_;
 };
 
 TEST_F(CliTest, MissingOperandsGiveTheUsageLinesAndTouchNoFile) {

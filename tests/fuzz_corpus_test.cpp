@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "explain_job.h"
 #include "fuzz_job.h"
 
 namespace zelkor {
@@ -22,6 +23,7 @@ TEST(FuzzCorpus, EverySeedAndRegressionPassesTheFuzzChecks) {
       std::ifstream in(entry.path(), std::ios::binary);
       const std::string bytes(std::istreambuf_iterator<char>(in), {});
       EXPECT_TRUE(fuzz::properties_hold(bytes)) << entry.path();
+      EXPECT_TRUE(fuzz::explanation_holds(bytes)) << entry.path();
       if (!bytes.empty()) fuzz::run_job(bytes.substr(1), 1 + static_cast<unsigned char>(bytes[0]) % 16);
       ++files;
     }

@@ -429,9 +429,9 @@ bool calculate(const Decomposition& decomposition, const FdList& fds, const Chas
   if (options.stats != nullptr) *options.stats = ChaseStats{};
   if (input.rows() == 0) return false;
   // A schema of the whole universe decides at once, with no tableau.
-  if (input.row_holding_universe() != kNone && options.observer == nullptr) return true;
+  if (input.row_holding_universe() != kNone) return true;
   if (!input.some_row_can_finish()) return false;
-  if (options.join_tree && options.observer == nullptr) {
+  if (options.join_tree) {
     std::uint64_t names = 0;
     for (const AttributeList& schema : decomposition) names += schema.size();
     for (const Fd& fd : fds) names += fd.lhs.size() + fd.rhs.size();

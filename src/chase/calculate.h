@@ -27,8 +27,9 @@ struct ChaseOptions {
   // verdict (its report could not be written) while the chase runs on a
   // thread of its own.
   const std::atomic<bool>* stop = nullptr;
-  // Told of every cell stored and every equating (see observer.h). With an
-  // observer the verdict always comes from the chase itself.
+  // Told of every cell stored and every equating (see observer.h), when a
+  // chase runs: the easy cases below decide with none, and then the observer
+  // hears nothing.
   ChaseObserver* observer = nullptr;
   // Decide alpha-acyclic decompositions by their join tree and closures
   // (chase/acyclic.h) when that is cheap, with no tableau. Off: every verdict

@@ -210,6 +210,7 @@ Certificate join_tree_derivation(const CompiledFds& input, const chase::JoinTree
   chase::Closure closure(input);
   std::vector<Index> current;
   bool started = false;
+  std::size_t numbered = 0;  // members of the closure whose place is known
   std::vector<std::uint8_t> has_a(input.columns(), 0);
   for (Index c : input.schema(root)) has_a[c] = 1;
   std::vector<Step> steps;
@@ -227,6 +228,7 @@ Certificate join_tree_derivation(const CompiledFds& input, const chase::JoinTree
       current.assign(separator.begin(), separator.end());
       closure.start(separator);
       started = true;
+      numbered = 0;
     }
     targets.clear();
     for (Index c : tree.columns(child))
@@ -235,7 +237,7 @@ Certificate join_tree_derivation(const CompiledFds& input, const chase::JoinTree
     ZELKOR_CHECK(covered);
     static_cast<void>(covered);
     const std::vector<Index>& members = closure.members();
-    for (std::size_t k = 0; k < members.size(); ++k) entered[members[k]] = static_cast<Index>(k);
+    for (; numbered < members.size(); ++numbered) entered[members[numbered]] = static_cast<Index>(numbered);
     slice.clear();
     stack.assign(targets.begin(), targets.end());
     const std::span<const Index> child_columns = tree.columns(child);
@@ -261,29 +263,37 @@ Certificate join_tree_derivation(const CompiledFds& input, const chase::JoinTree
 }  // namespace
 
 Certificate certify(const Decomposition& decomposition, const FdList& fds, bool lossless, const ProofRecorder* trace) {
-  CompiledFds input(decomposition, fds);
+  const CompiledFds input(decomposition, fds);
+  return certify(input, decomposition, fds, lossless, trace);
+}
+
+Certificate certify(const CompiledFds& input, const Decomposition& decomposition, const FdList& fds, bool lossless,
+                    const ProofRecorder* trace, const ProofRecorder* chase) {
+  if (chase != nullptr && !chase->recorded()) chase = nullptr;
   if (lossless) {
     if (trace != nullptr) {
       const Index row = trace->first_complete_row();
       if (row != kNone) return from_recorder(input, *trace, row, "trace");
     }
+    if (chase != nullptr) return from_recorder(input, *chase, chase->first_complete_row(), "chase");
     const Index whole = input.row_holding_universe();
     if (whole != kNone) return derivation(input, whole, {}, "schema");
     const chase::JoinTree tree(input);
     const chase::AcyclicVerdict verdict = chase::decide_acyclic(input, tree, UINT64_MAX);
     if (verdict.kind == chase::AcyclicVerdict::Kind::kLossless) return join_tree_derivation(input, tree, verdict.root);
     ProofRecorder recorder;
-    calculate(decomposition, fds, ChaseOptions{.observer = &recorder});
+    calculate(decomposition, fds, ChaseOptions{.observer = &recorder, .join_tree = false});
     return from_recorder(input, recorder, recorder.first_complete_row(), "chase");
   }
   if (trace != nullptr) return final_tableau(input, *trace, "trace");
+  if (chase != nullptr) return final_tableau(input, *chase, "chase");
   if (input.rows() == 0) return counterexample_frame(input, "no_schema");
   if (!input.some_row_can_finish()) return no_row_can_finish(input);
   const chase::JoinTree tree(input);
   const chase::AcyclicVerdict verdict = chase::decide_acyclic(input, tree, UINT64_MAX);
   if (verdict.kind == chase::AcyclicVerdict::Kind::kLossy) return two_rows(input, verdict);
   ProofRecorder recorder;
-  calculate(decomposition, fds, ChaseOptions{.observer = &recorder});
+  calculate(decomposition, fds, ChaseOptions{.observer = &recorder, .join_tree = false});
   return final_tableau(input, recorder, "chase");
 }
 

@@ -53,7 +53,12 @@ struct Certificate {
 // A certificate for `lossless`, which must be calculate's verdict. `trace`,
 // when given, recorded a textbook trace that ran (to its end, or to a
 // complete row when lossless); its certificate then follows the chase shown.
+// `chase`, when given, recorded the chase that calculate ran for the
+// verdict, which then need not run again.
 Certificate certify(const Decomposition& decomposition, const FdList& fds, bool lossless,
                     const ProofRecorder* trace);
+// The same with the objects already compiled.
+Certificate certify(const chase::CompiledFds& input, const Decomposition& decomposition, const FdList& fds,
+                    bool lossless, const ProofRecorder* trace, const ProofRecorder* chase = nullptr);
 
 }  // namespace zelkor::explain

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 namespace zelkor::explain {
@@ -19,7 +21,7 @@ std::string symbol_name(const Symbol& s) { return s.a ? "a" : "b" + std::to_stri
 // classes are kept by a union-find of their own with their textbook symbol.
 class Tableau {
  public:
-  explicit Tableau(const Decomposition& decomposition) : decomposition_(decomposition) {
+  explicit Tableau(const Decomposition& decomposition) {
     for (const AttributeList& schema : decomposition) holds_.emplace_back(schema.begin(), schema.end());
   }
 
@@ -56,7 +58,6 @@ class Tableau {
     return cls;
   }
 
-  const Decomposition& decomposition_;
   std::vector<std::set<std::string>> holds_;
   std::vector<Class> classes_;
   std::map<std::string, std::size_t> a_class_;
@@ -65,16 +66,87 @@ class Tableau {
 
 CheckResult fail(std::string reason) { return CheckResult{false, std::move(reason)}; }
 
+// Names to numbers, in order of first sight. Open addressing; a name of up to
+// eight bytes is its own key, so that looking it up reads no string.
+class NameTable {
+ public:
+  // The name's number, given it if new.
+  std::size_t add(std::string_view name) { return find_or_add(name, true); }
+  // The name's number, or npos.
+  std::size_t find(std::string_view name) const { return const_cast<NameTable*>(this)->find_or_add(name, false); }
+  std::size_t size() const { return names_.size(); }
+  std::string_view name(std::size_t k) const { return names_[k]; }
+
+ private:
+  static constexpr std::size_t npos = SIZE_MAX;
+
+  struct Slot {
+    std::uint64_t key = 0;
+    std::size_t number = npos;
+  };
+
+  static std::uint64_t key_of(std::string_view name) {
+    std::uint64_t key = 0;
+    for (std::size_t k = 0; k < name.size() && k < 8; ++k) key |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[k])) << (8 * k);
+    return key;
+  }
+
+  static std::uint64_t hash_of(std::string_view name, std::uint64_t key) {
+    std::uint64_t h = key ^ (name.size() * 0x9E3779B97F4A7C15ULL);
+    for (std::size_t k = 8; k < name.size(); ++k) h = (h ^ static_cast<unsigned char>(name[k])) * 0x100000001B3ULL;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    return h ^ (h >> 32);
+  }
+
+  std::size_t find_or_add(std::string_view name, bool adding) {
+    if (adding && (names_.size() + 1) * 2 > slots_.size()) grow();
+    if (slots_.empty()) return npos;
+    const std::uint64_t key = key_of(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash_of(name, key) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.number == npos) {
+        if (!adding) return npos;
+        slot = Slot{key, names_.size()};
+        names_.push_back(name);
+        return slot.number;
+      }
+      if (slot.key == key && names_[slot.number].size() == name.size() &&
+          (name.size() <= 8 || names_[slot.number] == name))
+        return slot.number;
+    }
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.empty() ? 1024 : slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.number == npos) continue;
+      std::size_t i = hash_of(names_[slot.number], slot.key) & mask;
+      while (slots_[i].number != npos) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<std::string_view> names_;
+};
+
 CheckResult check_derivation(const Decomposition& decomposition, const FdList& fds, const Certificate& c) {
   if (c.row >= decomposition.size()) return fail("the derivation's row is not a row of the tableau");
   Tableau tableau(decomposition);
+  // Each FD's right side as a set, made when a step first needs it.
+  std::map<std::size_t, std::set<std::string_view>> right_sides;
   for (std::size_t k = 0; k < c.steps.size(); ++k) {
     const DerivationStep& step = c.steps[k];
     const std::string where = "step " + std::to_string(k + 1) + ": ";
     if (step.fd >= fds.size()) return fail(where + "no such FD");
     const Fd& fd = fds[step.fd];
-    if (std::find(fd.rhs.begin(), fd.rhs.end(), step.column) == fd.rhs.end())
-      return fail(where + step.column + " is not on the FD's right side");
+    auto [rhs, fresh] = right_sides.try_emplace(step.fd);
+    if (fresh) rhs->second.insert(fd.rhs.begin(), fd.rhs.end());
+    if (!rhs->second.count(step.column)) return fail(where + step.column + " is not on the FD's right side");
     if (step.row_u >= step.row_v || step.row_v >= decomposition.size()) return fail(where + "bad rows");
     for (const AttributeName& name : fd.lhs)
       if (tableau.cell(step.row_u, name) != tableau.cell(step.row_v, name))
@@ -102,46 +174,49 @@ CheckResult check_derivation(const Decomposition& decomposition, const FdList& f
 CheckResult check_counterexample(const Decomposition& decomposition, const FdList& fds, const Certificate& c) {
   // The columns: the universe in order of first sight, then the other names
   // of the FDs in order of first sight.
-  std::vector<std::string> expected;
-  std::set<std::string> seen;
+  NameTable column;
+  auto see = [&](const std::string& name) { column.add(name); };
   for (const AttributeList& schema : decomposition)
-    for (const AttributeName& name : schema)
-      if (seen.insert(name).second) expected.push_back(name);
-  const std::size_t universe = expected.size();
+    for (const AttributeName& name : schema) see(name);
+  const std::size_t universe = column.size();
   for (const Fd& fd : fds) {
-    for (const AttributeName& name : fd.lhs)
-      if (seen.insert(name).second) expected.push_back(name);
-    for (const AttributeName& name : fd.rhs)
-      if (seen.insert(name).second) expected.push_back(name);
+    for (const AttributeName& name : fd.lhs) see(name);
+    for (const AttributeName& name : fd.rhs) see(name);
   }
-  if (c.columns != expected || c.universe != universe) return fail("the columns are not the chase's columns");
-  std::map<std::string, std::size_t> column;
-  for (std::size_t k = 0; k < expected.size(); ++k) column[expected[k]] = k;
+  if (c.universe != universe || c.columns.size() != column.size()) return fail("the columns are not the chase's columns");
+  for (std::size_t k = 0; k < column.size(); ++k)
+    if (c.columns[k] != column.name(k)) return fail("the columns are not the chase's columns");
   for (const auto& tuple : c.tuples)
-    if (tuple.size() != expected.size()) return fail("a tuple has the wrong number of values");
+    if (tuple.size() != column.size()) return fail("a tuple has the wrong number of values");
   if (c.missing.size() != universe) return fail("the missing tuple is not over the universe");
+  auto columns_of = [&](const AttributeList& names) {
+    std::vector<std::size_t> at;
+    at.reserve(names.size());
+    for (const AttributeName& name : names) at.push_back(column.find(name));
+    return at;
+  };
   // Every FD holds: tuples that agree on the left side agree on the right.
+  std::map<std::vector<std::pair<bool, std::size_t>>, std::size_t> first_with;
   for (std::size_t f = 0; f < fds.size(); ++f) {
-    std::map<std::vector<std::pair<bool, std::size_t>>, std::size_t> first_with;
+    const std::vector<std::size_t> lhs = columns_of(fds[f].lhs);
+    const std::vector<std::size_t> rhs = columns_of(fds[f].rhs);
+    first_with.clear();
     for (std::size_t t = 0; t < c.tuples.size(); ++t) {
       std::vector<std::pair<bool, std::size_t>> key;
-      for (const AttributeName& name : fds[f].lhs) {
-        const Symbol& s = c.tuples[t][column[name]];
-        key.emplace_back(s.a, s.row);
-      }
-      auto [it, fresh] = first_with.try_emplace(key, t);
+      for (std::size_t k : lhs) key.emplace_back(c.tuples[t][k].a, c.tuples[t][k].row);
+      auto [it, fresh] = first_with.try_emplace(std::move(key), t);
       if (fresh) continue;
-      for (const AttributeName& name : fds[f].rhs)
-        if (!(c.tuples[it->second][column[name]] == c.tuples[t][column[name]]))
+      for (std::size_t k : rhs)
+        if (!(c.tuples[it->second][k] == c.tuples[t][k]))
           return fail("FD " + std::to_string(f + 1) + " fails on tuples " + std::to_string(it->second + 1) + " and " +
                       std::to_string(t + 1));
     }
   }
   // The missing tuple is in the join of the projections.
   for (std::size_t s = 0; s < decomposition.size(); ++s) {
+    const std::vector<std::size_t> at = columns_of(decomposition[s]);
     auto projects = [&](const std::vector<Symbol>& tuple) {
-      return std::all_of(decomposition[s].begin(), decomposition[s].end(),
-                         [&](const AttributeName& name) { return tuple[column[name]] == c.missing[column[name]]; });
+      return std::all_of(at.begin(), at.end(), [&](std::size_t k) { return tuple[k] == c.missing[k]; });
     };
     // A final tableau's row s is the likeliest to project as it should.
     if (s < c.tuples.size() && projects(c.tuples[s])) continue;

@@ -41,7 +41,8 @@ class Keeper : public chase::TraceListener {
 Explanation explain(std::string raw, const ExplainOptions& options) {
   Explanation e;
   e.reading = read_for_explaining(std::move(raw));
-  e.report = find_warnings(e.reading);
+  const chase::CompiledFds input(e.reading.schemas, e.reading.fds);
+  e.report = find_warnings(e.reading, input);
   if (!e.report.corrections.empty()) {
     Corrected corrected;
     corrected.text = apply_edits(e.reading.text, e.report.corrections);
@@ -54,8 +55,10 @@ Explanation explain(std::string raw, const ExplainOptions& options) {
 
   const Decomposition& schemas = e.reading.schemas;
   const FdList& fds = e.reading.fds;
-  e.lossless = calculate(schemas, fds);
-  const chase::CompiledFds input(schemas, fds);
+  // The verdict is calculate's; the chase it runs, if it runs one, is
+  // recorded for the certificate.
+  ProofRecorder chase_recorder;
+  e.lossless = calculate(schemas, fds, ChaseOptions{.observer = &chase_recorder});
   for (Index c = 0; c < input.columns(); ++c) e.columns.emplace_back(input.name(c));
   e.universe = input.universe();
 
@@ -76,7 +79,7 @@ Explanation explain(std::string raw, const ExplainOptions& options) {
     // chase itself.
     if (!e.trace.gave_up && (e.lossless ? e.trace.complete_row != kNone : true)) shown = &recorder;
   }
-  e.certificate = certify(schemas, fds, e.lossless, shown);
+  e.certificate = certify(input, schemas, fds, e.lossless, shown, &chase_recorder);
   e.check = check_certificate(schemas, fds, e.certificate);
   return e;
 }

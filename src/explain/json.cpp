@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "explain/utf8.h"
+
 namespace zelkor::explain {
 
 void Json::separate() {
@@ -55,11 +57,8 @@ void Json::string(std::string_view value) {
     } else {
       // Valid UTF-8 passes; any other byte stands as U+FFFD, so that the
       // output is always valid JSON.
-      std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
-      bool valid = length != 0 && k + length <= value.size();
-      for (std::size_t j = 1; valid && j < length; ++j)
-        valid = (static_cast<unsigned char>(value[k + j]) & 0xC0) == 0x80;
-      if (valid) {
+      const std::size_t length = utf8_length(value, k);
+      if (length != 0) {
         out_.append(value.substr(k, length));
         k += length - 1;
       } else {

@@ -221,10 +221,10 @@ std::string error_hint(const FormatErrorHint& hint, Lang lang) {
   if (h == "two_tails") return pick(lang, "the arrow has one \"-\": \"->\"", "a nyílban egy \"-\" van: \"->\"");
   if (h == "input_ends") return pick(lang, "the input ends where \">\" is due", "a bemenet ott ér véget, ahol a \">\" következne");
   if (h == "line_ends")
-    return pick(lang, "the line ends where \">\" is due: is the arrow missing, or the empty line before the FDs out "
+    return pick(lang, "a line ends where \">\" is due: is an arrow missing, or the empty line before the FDs out "
                       "of place?",
-                "a sor ott ér véget, ahol a \">\" következne: hiányzik a nyíl, vagy rossz helyen áll az üres sor a "
-                "függőségek előtt?");
+                "egy sor ott ér véget, ahol a \">\" következne: hiányzik egy nyíl, vagy rossz helyen áll az üres sor "
+                "a függőségek előtt?");
   if (h == "not_an_fd")
     return pick(lang, "this line is read as an FD, but it has no arrow: is it a schema after the empty line?",
                 "ezt a sort függőségként olvassa, de nincs benne nyíl: egy séma az üres sor után?");

@@ -5,7 +5,13 @@
 namespace zelkor::explain {
 
 void ProofRecorder::started(const chase::CompiledFds& input) {
-  input_ = &input;
+  recorded_ = true;
+  rows_ = input.rows();
+  universe_ = input.universe();
+  for (Index f = 0; f < input.fds_read(); ++f) {
+    for (Index c : input.lhs_read(f)) lhs_.add(c);
+    lhs_.close_list();
+  }
   a_root_.assign(input.columns(), kNone);
   by_column_.assign(input.columns(), {});
   sorted_.assign(input.columns(), 0);
@@ -67,7 +73,7 @@ Symbol ProofRecorder::symbol(Index row, Index column) const {
 }
 
 bool ProofRecorder::complete(Index row) const {
-  for (Index column = 0; column < input_->universe(); ++column) {
+  for (Index column = 0; column < universe_; ++column) {
     const Index cell = cell_of(row, column);
     if (cell == kNone || a_root_[column] == kNone || root_of(cell) != root_of(a_root_[column])) return false;
   }
@@ -75,7 +81,7 @@ bool ProofRecorder::complete(Index row) const {
 }
 
 Index ProofRecorder::first_complete_row() const {
-  for (Index row = 0; row < input_->rows(); ++row)
+  for (Index row = 0; row < rows_; ++row)
     if (complete(row)) return row;
   return kNone;
 }
@@ -98,7 +104,7 @@ std::vector<std::size_t> ProofRecorder::derivation(Index row) const {
   std::vector<std::uint8_t> done(cells_.size(), 0);
   std::vector<std::uint8_t> needed(steps_.size(), 0);
   std::vector<Index> stack;
-  for (Index column = 0; column < input_->universe(); ++column) {
+  for (Index column = 0; column < universe_; ++column) {
     const Index cell = cell_of(row, column);
     ZELKOR_CHECK(cell != kNone && a_root_[column] != kNone);
     explain_same(cell, a_root_[column], stack);
@@ -116,7 +122,7 @@ std::vector<std::size_t> ProofRecorder::derivation(Index row) const {
     // row_v's in the one it joined; and the rows agreed on the left side.
     explain_same(cell_of(step.row_u, step.column), child, stack);
     explain_same(cell_of(step.row_v, step.column), cells_[child].parent, stack);
-    for (Index x : input_->lhs_read(step.fd)) explain_same(cell_of(step.row_u, x), cell_of(step.row_v, x), stack);
+    for (Index x : lhs_[step.fd]) explain_same(cell_of(step.row_u, x), cell_of(step.row_v, x), stack);
   }
   std::vector<std::size_t> order;
   for (std::size_t k = 0; k < needed.size(); ++k)

@@ -42,6 +42,9 @@ class ProofRecorder : public ChaseObserver {
 
   const std::vector<Equated>& equatings() const { return steps_; }
 
+  // Whether a chase was recorded (started was called).
+  bool recorded() const { return recorded_; }
+
   // Whether the row holds 'a' on every universe column now.
   bool complete(Index row) const;
   // The first complete row, or kNone.
@@ -73,7 +76,12 @@ class ProofRecorder : public ChaseObserver {
   // one; `stack` holds edges still to explain.
   void explain_same(Index x, Index y, std::vector<Index>& stack) const;
 
-  const chase::CompiledFds* input_ = nullptr;
+  // What the recorder needs of the chase's input, copied: the input dies
+  // with the chase.
+  bool recorded_ = false;
+  Index rows_ = 0;
+  Index universe_ = 0;
+  chase::FlatLists lhs_;  // the FDs' left sides, as read
   std::vector<Cell> cells_;
   std::vector<Equated> steps_;
   std::vector<Index> a_root_;  // per column: the first 'a' cell, or kNone

@@ -17,18 +17,18 @@ class Recorder : public InputObserver {
   explicit Recorder(Reading& reading) : reading_(reading) {}
 
   void name(TextPosition begin, TextPosition end) override {
-    current().names.push_back(NameRead{place(begin), place(end)});
+    current().names.push_back(NameRead{offset(begin), offset(end)});
   }
   void after_name(TextPosition at, int byte) override {
     ListRead& list = current();
-    list.terminator_at = place(at);
+    list.terminator_at = offset(at);
     list.terminator = byte;
     // The left side's list ends here; the next name is the right side's.
     if (in_fds_ && byte != ',') lhs_done_ = true;
   }
   void arrow_head(TextPosition at, int byte) override {
     FdRead& fd = fd_being_read();
-    fd.arrow_at = place(at);
+    fd.arrow_at = offset(at);
     fd.arrow = byte;
   }
   void schema_done() override { schema_open_ = false; }
@@ -44,6 +44,10 @@ class Recorder : public InputObserver {
   void fds_end(TextPosition at) override { reading_.fds_end = place(at); }
 
  private:
+  std::size_t offset(TextPosition p) const {
+    return reading_.line_starts[std::min(p.line, reading_.line_starts.size()) - 1] + p.column - 1;
+  }
+
   Place place(TextPosition p) const {
     Place result;
     result.line = p.line;

@@ -24,24 +24,26 @@ struct Place {
   std::size_t offset = 0;  // into Reading::text
 };
 
-// A name's letters lie in text[begin.offset, end.offset).
+// A name's letters lie in text[begin, end) (offsets; Reading::place_of
+// gives their lines and columns).
 struct NameRead {
-  Place begin;
-  Place end;
+  std::size_t begin = 0;
+  std::size_t end = 0;
 };
 
 // One list of names (a schema, or a side of an FD): its names, and the byte
-// taken after the last one (its terminator), or kEnd where the input ended.
+// taken after the last one (its terminator, at that offset), or kEnd where
+// the input ended.
 struct ListRead {
   std::vector<NameRead> names;
-  Place terminator_at;
+  std::size_t terminator_at = 0;
   int terminator = -1;
 };
 
 struct FdRead {
   ListRead lhs;
-  Place arrow_at;        // where ">" was due
-  int arrow = -1;        // the byte taken there (-1: the input ended first)
+  std::size_t arrow_at = 0;  // where ">" was due
+  int arrow = -1;            // the byte taken there (-1: the input ended first)
   ListRead rhs;
 };
 

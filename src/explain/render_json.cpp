@@ -133,7 +133,7 @@ std::string render_json(const Explanation& e, const RenderOptions& options) {
     j.key("names");
     names(j, r.schemas[s]);
     j.key("line");
-    j.number(s < r.schema_reads.size() && !r.schema_reads[s].names.empty() ? r.schema_reads[s].names.front().begin.line
+    j.number(s < r.schema_reads.size() && !r.schema_reads[s].names.empty() ? r.place_of(r.schema_reads[s].names.front().begin).line
                                                                             : 1);
     j.close_object();
   }
@@ -147,7 +147,7 @@ std::string render_json(const Explanation& e, const RenderOptions& options) {
     j.key("rhs");
     names(j, r.fds[f].rhs);
     j.key("line");
-    j.number(f < r.fd_reads.size() && !r.fd_reads[f].lhs.names.empty() ? r.fd_reads[f].lhs.names.front().begin.line : 1);
+    j.number(f < r.fd_reads.size() && !r.fd_reads[f].lhs.names.empty() ? r.place_of(r.fd_reads[f].lhs.names.front().begin).line : 1);
     j.close_object();
   }
   j.close_array();

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "explain/render.h"
+#include "explain/utf8.h"
 
 namespace zelkor::explain {
 
@@ -33,10 +34,8 @@ std::string sanitized(std::string_view bytes) {
       out += (c < 0x20 && c != '\t') || c == 0x7F ? '?' : static_cast<char>(c);
       continue;
     }
-    const std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
-    bool valid = length != 0 && k + length <= bytes.size();
-    for (std::size_t j = 1; valid && j < length; ++j) valid = (static_cast<unsigned char>(bytes[k + j]) & 0xC0) == 0x80;
-    if (valid) {
+    const std::size_t length = utf8_length(bytes, k);
+    if (length != 0) {
       out.append(bytes.substr(k, length));
       k += length - 1;
     } else {
@@ -124,7 +123,7 @@ class Text {
     for (std::size_t s = 0; s < schemas && s < o_.shown_items; ++s) items.push_back("R" + std::to_string(s + 1));
     for (std::size_t f = 0; f < r.fds.size() && f < o_.shown_items; ++f) items.push_back("F" + std::to_string(f + 1));
     for (const std::string& item : items) label = std::max(label, item.size());
-    auto line_of = [](const ListRead& list) { return list.names.empty() ? std::size_t{1} : list.names.front().begin.line; };
+    auto line_of = [&r](const ListRead& list) { return list.names.empty() ? std::size_t{1} : r.place_of(list.names.front().begin).line; };
     line(std::string("  ") + t("Schemas:", "Sémák:"));
     for (std::size_t s = 0; s < schemas && s < o_.shown_items; ++s)
       line("    " + padded("R" + std::to_string(s + 1), label) + "  " + padded(listed(r.schemas[s]), 32) + " " +

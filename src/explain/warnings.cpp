@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "explain/utf8.h"
 #include "format/char_class.h"
 #include "format/text_input.h"
 
@@ -16,6 +17,7 @@ namespace zelkor::explain {
 
 namespace {
 
+using chase::Index;
 constexpr int kEnd = TextInput::kEnd;
 constexpr std::size_t kKinds = static_cast<std::size_t>(WarningKind::kAfterEndOfText) + 1;
 // Past this many edits the corrections are given up: an input made of
@@ -69,7 +71,7 @@ char ascii_base(unsigned code) {
     if (entry.ascii == 0) continue;
     // Decode the table's own UTF-8.
     const auto* p = reinterpret_cast<const unsigned char*>(entry.utf8);
-    const unsigned decoded = (p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+    const unsigned decoded = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
     if (decoded == code) return entry.ascii;
   }
   // Latin-1 letters the Hungarian table lacks.
@@ -107,7 +109,8 @@ Decoded decode_word(std::string_view word) {
       ++k;
       continue;
     }
-    if (c >= 0xC2 && c <= 0xDF && k + 1 < word.size() && (static_cast<unsigned char>(word[k + 1]) & 0xC0) == 0x80) {
+    const std::size_t length = utf8_length(word, k);
+    if (length == 2) {
       const unsigned code = (c & 0x1Fu) << 6 | (static_cast<unsigned char>(word[k + 1]) & 0x3Fu);
       utf8.shown.append(word.substr(k, 2));
       const char base = ascii_base(code);
@@ -116,15 +119,8 @@ Decoded decode_word(std::string_view word) {
       k += 2;
       continue;
     }
-    if (c >= 0xE0 && c <= 0xF4) {
+    if (length > 2) {
       // Three or four bytes: shown, never a letter we can write in ASCII.
-      const std::size_t length = c < 0xF0 ? 3 : 4;
-      bool ok = k + length <= word.size();
-      for (std::size_t j = 1; ok && j < length; ++j) ok = (static_cast<unsigned char>(word[k + j]) & 0xC0) == 0x80;
-      if (!ok) {
-        valid = false;
-        break;
-      }
       utf8.shown.append(word.substr(k, length));
       letters_only = false;
       k += length;
@@ -177,8 +173,8 @@ std::string printable(std::string_view bytes) {
 
 // Splits `name` into two or more names of `known`, longest names first;
 // empty when it cannot be.
-std::vector<std::string> split_into(const std::string& name, const std::unordered_set<std::string>& known,
-                                    std::size_t longest) {
+template <class Known>
+std::vector<std::string> split_into(const std::string& name, Known&& known, std::size_t longest) {
   const std::size_t n = name.size();
   if (n < 2 || n > 256) return {};
   // best[i]: the fewest pieces that make name[i..]; next[i]: the first
@@ -189,7 +185,7 @@ std::vector<std::string> split_into(const std::string& name, const std::unordere
   for (std::size_t i = n; i-- > 0;) {
     for (std::size_t length = std::min(longest, n - i); length >= 1; --length) {
       if (best[i + length] == SIZE_MAX) continue;
-      if (!known.count(name.substr(i, length))) continue;
+      if (!known(std::string_view(name).substr(i, length))) continue;
       if (best[i + length] + 1 < best[i]) {
         best[i] = best[i + length] + 1;
         next[i] = length;
@@ -213,7 +209,8 @@ std::string joined(const std::vector<std::string>& names, const char* separator)
 
 class Finder {
  public:
-  explicit Finder(const Reading& reading) : r_(reading), explained_(reading.text.size() + 1, 0) {}
+  Finder(const Reading& reading, const chase::CompiledFds& input)
+      : r_(reading), input_(input), explained_(reading.text.size() + 1, 0) {}
 
   ReadingReport run() {
     byte_order_mark();
@@ -269,7 +266,7 @@ class Finder {
 
   // All names of a list explained.
   void explain_list(const ListRead& list) {
-    for (const NameRead& name : list.names) explain_at(name.begin.offset);
+    for (const NameRead& name : list.names) explain_at(name.begin);
   }
 
   // Schemas whose first name begins on `line`.
@@ -277,7 +274,7 @@ class Finder {
   void for_schemas_on_line(std::size_t line, Each&& each) const {
     for (std::size_t k = 0; k < r_.schema_reads.size(); ++k) {
       const ListRead& list = r_.schema_reads[k];
-      if (!list.names.empty() && list.names.front().begin.line == line) each(k, list);
+      if (!list.names.empty() && r_.place_of(list.names.front().begin).line == line) each(k, list);
     }
   }
 
@@ -301,7 +298,7 @@ class Finder {
       // The mark's bytes end names at once: the empty schemas before the
       // first real name are the mark's.
       for (const ListRead& list : r_.schema_reads) {
-        if (list.names.empty() || list.names.front().begin.offset > size) break;
+        if (list.names.empty() || list.names.front().begin > size) break;
         explain_list(list);
       }
     }
@@ -311,7 +308,7 @@ class Finder {
   void leading_empty_line() {
     if (r_.schema_reads.empty() || !is_space(byte(0))) return;
     const ListRead& first = r_.schema_reads.front();
-    if (first.names.size() != 1 || first.names[0].begin.offset != 0) return;
+    if (first.names.size() != 1 || first.names[0].begin != 0) return;
     std::size_t end = 0;
     while (is_space(byte(end))) ++end;
     Warning w{WarningKind::kLeadingEmptyLine, r_.place_of(0), byte(0) == '\n' ? "empty_line" : "blank", {}, {}};
@@ -331,7 +328,7 @@ class Finder {
     std::size_t first = 0;
     for (const ListRead& list : r_.schema_reads) {
       if (list.names.empty()) continue;
-      const std::size_t line = list.names.front().begin.line;
+      const std::size_t line = r_.place_of(list.names.front().begin).line;
       if (has_arrow(r_.line_text(line))) {
         first = line;
         break;
@@ -341,9 +338,9 @@ class Finder {
     looks_like_fd_line_ = first;
     std::size_t last = first;
     for (const ListRead& list : r_.schema_reads) {
-      if (list.names.empty() || list.names.front().begin.line < first) continue;
+      if (list.names.empty() || r_.place_of(list.names.front().begin).line < first) continue;
       explain_list(list);
-      if (has_arrow(r_.line_text(list.names.front().begin.line))) last = list.names.front().begin.line;
+      if (has_arrow(r_.line_text(r_.place_of(list.names.front().begin).line))) last = r_.place_of(list.names.front().begin).line;
     }
     Warning w{WarningKind::kLooksLikeFd,
               r_.place_of(r_.line_starts[first - 1]),
@@ -358,8 +355,8 @@ class Finder {
     if (looks_like_fd_line_ != 0 || r_.schemas.size() < 2 || !r_.fds.empty() || r_.format_error) return;
     const ListRead& last = r_.schema_reads.back();
     if (last.names.size() != 1 || last.terminator != kEnd) return;
-    if (last.names[0].begin.offset != r_.text.size()) return;
-    Warning w{WarningKind::kEmptyLastSchema, last.names[0].begin, "", {std::to_string(r_.schemas.size())}, {}};
+    if (last.names[0].begin != r_.text.size()) return;
+    Warning w{WarningKind::kEmptyLastSchema, r_.place_of(last.names[0].begin), "", {std::to_string(r_.schemas.size())}, {}};
     w.fix.push_back(Edit{r_.text.size(), r_.text.size(), "\n"});
     explain_list(last);
     add(std::move(w));
@@ -371,27 +368,27 @@ class Finder {
       const ListRead& list = reads[k];
       const ListRead& next = reads[k + 1];
       if (!is_blank(list.terminator) || next.names.empty() || list.names.empty()) continue;
-      if (next.names.front().begin.line != list.terminator_at.line) continue;
-      if (looks_like_fd_line_ != 0 && list.terminator_at.line >= looks_like_fd_line_) continue;
-      const std::size_t blank = list.terminator_at.offset;
+      if (r_.place_of(next.names.front().begin).line != r_.place_of(list.terminator_at).line) continue;
+      if (looks_like_fd_line_ != 0 && r_.place_of(list.terminator_at).line >= looks_like_fd_line_) continue;
+      const std::size_t blank = list.terminator_at;
       std::size_t after = blank;
       while (is_blank(byte(after))) ++after;
-      if (after != next.names.front().begin.offset) continue;  // more than the blank run between them
+      if (after != next.names.front().begin) continue;  // more than the blank run between them
       const NameRead& last_name = list.names.back();
       const NameRead& first_name = next.names.front();
-      Warning w{WarningKind::kBlankInSchemaLine, list.terminator_at, "", {}, {}};
-      const std::string left(r_.text.substr(list.names.front().begin.offset, blank - list.names.front().begin.offset));
-      std::size_t right_end = next.terminator_at.offset;
+      Warning w{WarningKind::kBlankInSchemaLine, r_.place_of(list.terminator_at), "", {}, {}};
+      const std::string left(r_.text.substr(list.names.front().begin, blank - list.names.front().begin));
+      std::size_t right_end = next.terminator_at;
       const std::string right(r_.text.substr(after, right_end - after));
-      w.args = {std::to_string(list.terminator_at.line), printable(left + std::string(after - blank, ' ') + right)};
-      if (last_name.begin.offset == last_name.end.offset && byte(blank - 1) == ',') {
+      w.args = {std::to_string(r_.place_of(list.terminator_at).line), printable(left + std::string(after - blank, ' ') + right)};
+      if (last_name.begin == last_name.end && byte(blank - 1) == ',') {
         w.detail = "after_comma";  // "A, B"
         w.fix.push_back(Edit{blank, after, ""});
-        explain_at(last_name.begin.offset);
-      } else if (first_name.begin.offset == first_name.end.offset && byte(after) == ',') {
+        explain_at(last_name.begin);
+      } else if (first_name.begin == first_name.end && byte(after) == ',') {
         w.detail = "before_comma";  // "A ,B"
         w.fix.push_back(Edit{blank, after, ""});
-        explain_at(first_name.begin.offset);
+        explain_at(first_name.begin);
       } else {
         w.detail = "between_names";  // "A B"
         w.fix.push_back(Edit{blank, after, ","});
@@ -409,13 +406,13 @@ class Finder {
     for (std::size_t k = gap_begin; k < gap_end; ++k) line_ends += byte(k) == '\n';
     if (is_blank(last.terminator) && line_ends <= 1) {
       // "A,B \nE" : the blank ended the section; the next lines read as FDs.
-      std::size_t blank = last.terminator_at.offset;
+      std::size_t blank = last.terminator_at;
       while (blank > 0 && is_blank(byte(blank - 1))) --blank;
-      std::size_t end = last.terminator_at.offset;
+      std::size_t end = last.terminator_at;
       while (is_blank(byte(end))) ++end;
-      Warning w{WarningKind::kSchemaSectionEnded, last.terminator_at, "trailing_blank",
-                {std::to_string(last.terminator_at.line), std::to_string(r_.fds_begin.line)}, {}};
-      if (byte(end) == '\n') w.fix.push_back(Edit{last.terminator_at.offset, end, ""});
+      Warning w{WarningKind::kSchemaSectionEnded, r_.place_of(last.terminator_at), "trailing_blank",
+                {std::to_string(r_.place_of(last.terminator_at).line), std::to_string(r_.fds_begin.line)}, {}};
+      if (byte(end) == '\n') w.fix.push_back(Edit{last.terminator_at, end, ""});
       add(std::move(w));
     } else if (last.terminator == '\n' && line_ends == 0 && is_blank(byte(gap_begin)) &&
                !has_arrow(r_.line_text(r_.fds_begin.line))) {
@@ -448,13 +445,13 @@ class Finder {
     Warning w{WarningKind::kFdSectionEnded, r_.fds_end, "", {}, {}};
     // The first text never read, to the end of its line.
     const std::size_t line_end = r_.line_starts[first_unread - 1] + r_.line_text(first_unread).size();
-    w.args = {std::to_string(last.rhs.terminator_at.line), std::to_string(first_unread), std::to_string(last_line),
+    w.args = {std::to_string(r_.place_of(last.rhs.terminator_at).line), std::to_string(first_unread), std::to_string(last_line),
               printable(std::string_view(r_.text).substr(rest, line_end - rest))};
     if (is_blank(terminator)) {
       w.detail = "trailing_blank";
-      std::size_t end = last.rhs.terminator_at.offset;
+      std::size_t end = last.rhs.terminator_at;
       while (is_blank(byte(end))) ++end;
-      if (more_fds) w.fix.push_back(Edit{last.rhs.terminator_at.offset, end, byte(end) == '\n' ? "" : "\n"});
+      if (more_fds) w.fix.push_back(Edit{last.rhs.terminator_at, end, byte(end) == '\n' ? "" : "\n"});
     } else if (terminator == '\n') {
       w.detail = is_blank(byte(stop)) ? "leading_blank" : "empty_line";
       if (more_fds) w.fix.push_back(Edit{stop, rest, ""});
@@ -462,7 +459,7 @@ class Finder {
       // "B->C; A->B": a separator, then a blank.
       w.detail = "blank_after_separator";
       w.args.push_back(printable(std::string(1, static_cast<char>(terminator))));
-      if (more_fds) w.fix.push_back(Edit{last.rhs.terminator_at.offset, rest, "\n"});
+      if (more_fds) w.fix.push_back(Edit{last.rhs.terminator_at, rest, "\n"});
     }
     add(std::move(w));
   }
@@ -511,157 +508,176 @@ class Finder {
     Warning w{WarningKind::kByteInName, r_.place_of(begin + first_other), "", {}, {}};
     const bool high = std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     w.detail = high ? "non_ascii" : "digit";
-    w.args = {decoded.shown, hex_bytes(word.substr(first_other, other_end - first_other)), joined(pieces, ", "),
-              decoded.ascii};
+    w.args = {decoded.shown, hex_bytes(word.substr(first_other, other_end - first_other)),
+              pieces.empty() ? std::string("\u03B5") : joined(pieces, ", "), decoded.ascii};
     if (!decoded.ascii.empty() && decoded.ascii != word) w.fix.push_back(Edit{begin, end, decoded.ascii});
     for (std::size_t k = begin; k <= end; ++k) explain_at(k);
     add(std::move(w));
   }
 
-  void names_in_no_schema() {
-    std::unordered_set<std::string> universe;
-    std::size_t longest = 0;
-    for (const AttributeList& schema : r_.schemas)
-      for (const AttributeName& name : schema) {
-        universe.insert(name);
-        longest = std::max(longest, name.size());
-      }
-    std::unordered_set<std::string> fd_names;
-    std::size_t longest_fd = 0;
-    for (const Fd& fd : r_.fds)
-      for (const AttributeList* side : {&fd.lhs, &fd.rhs})
-        for (const AttributeName& name : *side) {
-          fd_names.insert(name);
-          longest_fd = std::max(longest_fd, name.size());
-        }
-    if (textbook_notation(universe, fd_names)) return;
-    // Each FD name in no schema, once, at its first place; its fix rewrites
-    // every place.
-    std::map<std::string, std::vector<const NameRead*>> places;
-    std::vector<std::string> order;
+  // Calls each(name, place) for every name of the FDs, in input order.
+  template <class Each>
+  void for_fd_names(Each&& each) const {
     for (std::size_t f = 0; f < r_.fds.size() && f < r_.fd_reads.size(); ++f) {
       const Fd& fd = r_.fds[f];
       const FdRead& read = r_.fd_reads[f];
-      auto note = [&](const AttributeList& names, const ListRead& list) {
-        for (std::size_t k = 0; k < names.size() && k < list.names.size(); ++k) {
-          if (names[k].empty() || universe.count(names[k])) continue;
-          auto [it, fresh] = places.try_emplace(names[k]);
-          if (fresh) order.push_back(names[k]);
-          it->second.push_back(&list.names[k]);
-        }
-      };
-      note(fd.lhs, read.lhs);
-      note(fd.rhs, read.rhs);
+      for (std::size_t k = 0; k < fd.lhs.size() && k < read.lhs.names.size(); ++k) each(fd.lhs[k], read.lhs.names[k]);
+      for (std::size_t k = 0; k < fd.rhs.size() && k < read.rhs.names.size(); ++k) each(fd.rhs[k], read.rhs.names[k]);
     }
-    for (const std::string& name : order) {
-      const std::vector<const NameRead*>& at = places[name];
-      const std::vector<std::string> pieces = split_into(name, universe, longest);
-      if (!pieces.empty()) {
-        Warning w{WarningKind::kJoinedNames, at.front()->begin, "fd", {name, joined(pieces, ","), std::to_string(at.front()->begin.line)}, {}};
-        for (const NameRead* place : at) w.fix.push_back(Edit{place->begin.offset, place->end.offset, joined(pieces, ",")});
+  }
+
+  template <class Each>
+  void for_schema_names(Each&& each) const {
+    for (std::size_t s = 0; s < r_.schemas.size() && s < r_.schema_reads.size(); ++s)
+      for (std::size_t k = 0; k < r_.schemas[s].size() && k < r_.schema_reads[s].names.size(); ++k)
+        each(r_.schemas[s][k], r_.schema_reads[s].names[k]);
+  }
+
+  void names_in_no_schema() {
+    const Index universe = input_.universe();
+    const Index columns = input_.columns();
+    std::size_t longest = 0;
+    for (Index c = 0; c < universe; ++c) longest = std::max(longest, input_.name(c).size());
+    std::vector<std::uint8_t> in_fd(columns, 0);
+    std::size_t longest_fd = 0;
+    for_fd_names([&](const std::string& name, const NameRead&) {
+      const Index c = input_.column_of(name);
+      if (!in_fd[c]) longest_fd = std::max(longest_fd, name.size());
+      in_fd[c] = 1;
+    });
+    if (textbook_notation(in_fd)) return;
+    auto in_universe = [&](std::string_view piece) {
+      const Index c = input_.column_of(piece);
+      return c != chase::kNone && c < universe;
+    };
+    auto in_an_fd = [&](std::string_view piece) {
+      const Index c = input_.column_of(piece);
+      return c != chase::kNone && in_fd[c];
+    };
+    // Each FD name in no schema (columns from the universe on, in order of
+    // first sight), once, at its first place; its fix rewrites every place.
+    std::vector<std::vector<std::string>> pieces(columns - universe);
+    for (Index c = universe; c < columns; ++c) {
+      const std::string name(input_.name(c));
+      if (!name.empty()) pieces[c - universe] = split_into(name, in_universe, longest);
+    }
+    std::vector<std::vector<const NameRead*>> places(columns - universe);
+    for_fd_names([&](const std::string& name, const NameRead& place) {
+      const Index c = input_.column_of(name);
+      if (c >= universe && !name.empty()) places[c - universe].push_back(&place);
+    });
+    for (Index c = universe; c < columns; ++c) {
+      const std::vector<const NameRead*>& at = places[c - universe];
+      if (at.empty()) continue;
+      const std::string name(input_.name(c));
+      const std::string line = std::to_string(r_.place_of(at.front()->begin).line);
+      if (!pieces[c - universe].empty()) {
+        const std::string split = joined(pieces[c - universe], ",");
+        Warning w{WarningKind::kJoinedNames, r_.place_of(at.front()->begin), "fd", {name, split, line}, {}};
+        for (const NameRead* place : at) w.fix.push_back(Edit{place->begin, place->end, split});
         add(std::move(w));
       } else {
-        add(Warning{WarningKind::kNameInNoSchema, at.front()->begin, "", {name, std::to_string(at.front()->begin.line)}, {}});
+        add(Warning{WarningKind::kNameInNoSchema, r_.place_of(at.front()->begin), "", {name, line}, {}});
       }
     }
     // A schema name that no FD holds but that is made of FD names.
-    std::map<std::string, std::vector<const NameRead*>> schema_places;
-    std::vector<std::string> schema_order;
-    for (std::size_t s = 0; s < r_.schemas.size() && s < r_.schema_reads.size(); ++s) {
-      const AttributeList& names = r_.schemas[s];
-      const ListRead& list = r_.schema_reads[s];
-      for (std::size_t k = 0; k < names.size() && k < list.names.size(); ++k) {
-        if (names[k].size() < 2 || fd_names.count(names[k])) continue;
-        auto [it, fresh] = schema_places.try_emplace(names[k]);
-        if (fresh) schema_order.push_back(names[k]);
-        it->second.push_back(&list.names[k]);
-      }
+    std::vector<std::vector<std::string>> schema_pieces(universe);
+    bool any = false;
+    for (Index c = 0; c < universe; ++c) {
+      if (in_fd[c] || input_.name(c).size() < 2) continue;
+      schema_pieces[c] = split_into(std::string(input_.name(c)), in_an_fd, longest_fd);
+      any = any || !schema_pieces[c].empty();
     }
-    for (const std::string& name : schema_order) {
-      const std::vector<std::string> pieces = split_into(name, fd_names, longest_fd);
-      if (pieces.empty()) continue;
-      const std::vector<const NameRead*>& at = schema_places[name];
-      Warning w{WarningKind::kJoinedNames, at.front()->begin, "schema", {name, joined(pieces, ","), std::to_string(at.front()->begin.line)}, {}};
-      for (const NameRead* place : at) w.fix.push_back(Edit{place->begin.offset, place->end.offset, joined(pieces, ",")});
+    if (!any) return;
+    std::vector<std::vector<const NameRead*>> schema_places(universe);
+    for_schema_names([&](const std::string& name, const NameRead& place) {
+      const Index c = input_.column_of(name);
+      if (!schema_pieces[c].empty()) schema_places[c].push_back(&place);
+    });
+    for (Index c = 0; c < universe; ++c) {
+      if (schema_pieces[c].empty()) continue;
+      const std::vector<const NameRead*>& at = schema_places[c];
+      const std::string split = joined(schema_pieces[c], ",");
+      Warning w{WarningKind::kJoinedNames, r_.place_of(at.front()->begin), "schema",
+                {std::string(input_.name(c)), split, std::to_string(r_.place_of(at.front()->begin).line)}, {}};
+      for (const NameRead* place : at) w.fix.push_back(Edit{place->begin, place->end, split});
       add(std::move(w));
     }
   }
 
   // Textbook notation: every name one run of capital letters, some FD name
-  // in no schema, and every FD letter in some schema once all names are split
-  // into letters ("ABC\nCD\n\nAB->C"). One warning, whose fix splits them all.
-  bool textbook_notation(const std::unordered_set<std::string>& universe,
-                         const std::unordered_set<std::string>& fd_names) {
-    auto capitals = [](const std::string& name) {
+  // in no schema, some schema name of two letters or more, and every FD
+  // letter in some schema ("ABC\nCD\n\nAB->C"). One warning, whose fix
+  // splits every name into its letters.
+  bool textbook_notation(const std::vector<std::uint8_t>& in_fd) {
+    auto capitals = [](std::string_view name) {
       return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     };
+    const Index universe = input_.universe();
     bool missing = false;
     bool long_schema_name = false;
     std::set<char> schema_letters;
-    for (const std::string& name : universe) {
+    for (Index c = 0; c < input_.columns(); ++c) {
+      const std::string_view name = input_.name(c);
       if (!name.empty() && !capitals(name)) return false;
-      schema_letters.insert(name.begin(), name.end());
-      long_schema_name = long_schema_name || name.size() > 1;
+      if (c < universe) {
+        schema_letters.insert(name.begin(), name.end());
+        long_schema_name = long_schema_name || name.size() > 1;
+      } else {
+        missing = true;
+      }
     }
-    for (const std::string& name : fd_names) {
-      if (!name.empty() && !capitals(name)) return false;
-      missing = missing || !universe.count(name);
-      for (char c : name)
-        if (!schema_letters.count(c)) return false;
-    }
-    // The schemas themselves written together ("ABC"); an FD name alone
-    // written so ("AB" over A,B,C) is a joined name.
     if (!missing || !long_schema_name) return false;
+    for (Index c = 0; c < input_.columns(); ++c) {
+      if (!in_fd[c]) continue;
+      for (char letter : input_.name(c))
+        if (!schema_letters.count(letter)) return false;
+    }
     Warning w{WarningKind::kTextbookNotation, r_.place_of(0), "", {}, {}};
     std::string example;
-    auto split = [&](const NameRead& name) {
-      const std::size_t length = name.end.offset - name.begin.offset;
+    auto split = [&](const std::string&, const NameRead& name) {
+      const std::size_t length = name.end - name.begin;
       if (length < 2) return;
       std::string letters;
       for (std::size_t k = 0; k < length; ++k) {
         if (k != 0) letters += ',';
-        letters += r_.text[name.begin.offset + k];
+        letters += r_.text[name.begin + k];
       }
       if (example.empty()) {
-        example = r_.text.substr(name.begin.offset, length) + " -> " + letters;
-        w.at = name.begin;
+        example = r_.text.substr(name.begin, length) + " -> " + letters;
+        w.at = r_.place_of(name.begin);
       }
-      w.fix.push_back(Edit{name.begin.offset, name.end.offset, letters});
+      w.fix.push_back(Edit{name.begin, name.end, letters});
     };
-    for (const ListRead& list : r_.schema_reads)
-      for (const NameRead& name : list.names) split(name);
-    for (const FdRead& fd : r_.fd_reads) {
-      for (const NameRead& name : fd.lhs.names) split(name);
-      for (const NameRead& name : fd.rhs.names) split(name);
-    }
+    for_schema_names(split);
+    for_fd_names(split);
     w.args = {example};
     add(std::move(w));
     return true;
   }
 
   void case_only() {
-    std::unordered_map<std::string, std::string> first_spelling;  // by lowercase
-    std::set<std::string> reported;
-    auto lower = [](std::string name) {
-      for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      return name;
-    };
+    // The distinct names in order of first sight are the columns; each is
+    // looked for among the lower-case forms of the ones before it.
+    std::vector<std::size_t> first_place(input_.columns(), SIZE_MAX);
     auto see = [&](const std::string& name, const NameRead& place) {
-      if (name.empty()) return;
-      const std::string key = lower(name);
-      auto [it, fresh] = first_spelling.try_emplace(key, name);
-      if (fresh || it->second == name || !reported.insert(key).second) return;
-      add(Warning{WarningKind::kCaseOnly, place.begin, "", {it->second, name, std::to_string(place.begin.line)}, {}});
+      std::size_t& first = first_place[input_.column_of(name)];
+      if (first == SIZE_MAX) first = place.begin;
     };
-    for (std::size_t s = 0; s < r_.schemas.size() && s < r_.schema_reads.size(); ++s)
-      for (std::size_t k = 0; k < r_.schemas[s].size() && k < r_.schema_reads[s].names.size(); ++k)
-        see(r_.schemas[s][k], r_.schema_reads[s].names[k]);
-    for (std::size_t f = 0; f < r_.fds.size() && f < r_.fd_reads.size(); ++f) {
-      for (std::size_t k = 0; k < r_.fds[f].lhs.size() && k < r_.fd_reads[f].lhs.names.size(); ++k)
-        see(r_.fds[f].lhs[k], r_.fd_reads[f].lhs.names[k]);
-      for (std::size_t k = 0; k < r_.fds[f].rhs.size() && k < r_.fd_reads[f].rhs.names.size(); ++k)
-        see(r_.fds[f].rhs[k], r_.fd_reads[f].rhs.names[k]);
+    for_schema_names(see);
+    for_fd_names(see);
+    std::unordered_map<std::string, Index> spelling;  // by lower case
+    for (Index c = 0; c < input_.columns(); ++c) {
+      const std::string_view name = input_.name(c);
+      if (name.empty() || first_place[c] == SIZE_MAX) continue;
+      std::string key(name);
+      for (char& ch : key)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+      auto [it, fresh] = spelling.try_emplace(std::move(key), c);
+      if (fresh) continue;
+      const Place at = r_.place_of(first_place[c]);
+      add(Warning{WarningKind::kCaseOnly, at, "",
+                  {std::string(input_.name(it->second)), std::string(name), std::to_string(at.line)}, {}});
     }
   }
 
@@ -677,12 +693,12 @@ class Finder {
     auto check_list = [&](const ListRead& list, const char* side) {
       for (std::size_t k = 0; k < list.names.size(); ++k) {
         const NameRead& name = list.names[k];
-        if (name.begin.offset != name.end.offset || explained(name.begin.offset)) continue;
-        const std::size_t at = name.begin.offset;
+        if (name.begin != name.end || explained(name.begin)) continue;
+        const std::size_t at = name.begin;
         const int before = at > 0 ? byte(at - 1) : kEnd;
         const bool last = k + 1 == list.names.size();
         const int after = last ? list.terminator : ',';
-        Warning w{WarningKind::kEmptyName, name.begin, "", {std::to_string(name.begin.line)}, {}};
+        Warning w{WarningKind::kEmptyName, r_.place_of(name.begin), "", {std::to_string(r_.place_of(name.begin).line)}, {}};
         if (before == ',' && after == ',' && k > 0) {
           w.detail = "double_comma";
           w.fix.push_back(Edit{at, at + 1, ""});
@@ -723,12 +739,13 @@ class Finder {
     const int due = byte(at.offset);
     const int before = at.offset > 0 ? byte(at.offset - 1) : kEnd;
     const std::size_t arrow = line.find("->");
-    if (looks_like_fd_line_ == 0 && r_.fds.empty() && !has_arrow(line)) {
-      hint.hint = "not_an_fd";
-    } else if (due == kEnd || at.offset >= r_.text.size()) {
+    if (due == kEnd || at.offset >= r_.text.size()) {
       hint.hint = "input_ends";
-    } else if (due == '\n') {
+    } else if (before == '\n') {
+      // The line before ended the left side: it lacks its arrow.
       hint.hint = "line_ends";
+    } else if (line.find('>') == std::string_view::npos) {
+      hint.hint = "not_an_fd";
     } else if (before == '>' ) {
       hint.hint = "arrow_without_tail";
       hint.fix.push_back(Edit{at.offset - 1, at.offset - 1, "-"});
@@ -737,6 +754,8 @@ class Finder {
       std::size_t end = at.offset;
       while (byte(end) == '-') ++end;
       hint.fix.push_back(Edit{at.offset, end, ""});
+    } else if (due == '\n') {
+      hint.hint = "line_ends";
     } else if (is_blank(due) || is_blank(before) || (arrow != std::string_view::npos && column < arrow)) {
       hint.hint = "blanks_around_arrow";
       // Take out the blanks on either side of the line's arrow.
@@ -757,6 +776,7 @@ class Finder {
   }
 
   const Reading& r_;
+  const chase::CompiledFds& input_;
   ReadingReport report_;
   std::vector<char> explained_;  // per text offset: an empty name there is accounted for
   std::array<std::size_t, kKinds> shown_{};
@@ -767,7 +787,9 @@ class Finder {
 
 }  // namespace
 
-ReadingReport find_warnings(const Reading& reading) { return Finder(reading).run(); }
+ReadingReport find_warnings(const Reading& reading, const chase::CompiledFds& input) {
+  return Finder(reading, input).run();
+}
 
 std::string apply_edits(const std::string& text, std::vector<Edit> edits) {
   std::stable_sort(edits.begin(), edits.end(),

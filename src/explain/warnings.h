@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chase/compiled_fds.h"
 #include "explain/reading.h"
 
 namespace zelkor::explain {
@@ -72,8 +73,9 @@ struct ReadingReport {
 
 inline constexpr std::size_t kShownPerKind = 20;
 
-// Finds the warnings of a reading.
-ReadingReport find_warnings(const Reading& reading);
+// Finds the warnings of a reading; `input` is the reading's objects
+// compiled (for their names as columns).
+ReadingReport find_warnings(const Reading& reading, const chase::CompiledFds& input);
 
 // The text with the edits made (edits that overlap an earlier one are
 // skipped).

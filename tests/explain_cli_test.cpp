@@ -1,0 +1,179 @@
+// zelkor-explain as a user runs it: the built binary on real files and on
+// standard input, its exit status and the exact lines on standard error.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "json_check.h"
+#include "program_run.h"
+#include "workloads.h"
+
+namespace zelkor {
+namespace {
+
+using testing::Outcome;
+using testing::ProgramRun;
+
+class ExplainCliTest : public testing::TempFolderTest {
+ protected:
+  // The program with these arguments, in a plain English environment unless
+  // told otherwise.
+  Outcome explain(std::vector<std::string> arguments, std::vector<std::pair<std::string, std::string>> environment = {},
+                  std::optional<std::string> input = {}) const {
+    std::vector<std::pair<std::string, std::string>> env = {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "C"}};
+    env.insert(env.end(), environment.begin(), environment.end());
+    return run(ProgramRun{ZELKOR_EXPLAIN, std::move(arguments), env, std::move(input), {}, 0});
+  }
+};
+
+TEST_F(ExplainCliTest, TheBundledExamplesAreExplained) {
+  const Outcome lossy = explain({ZELKOR_EXAMPLES "/enrolment.txt"});
+  EXPECT_EQ(lossy.status, 1);
+  EXPECT_EQ(lossy.err, "");
+  EXPECT_NE(lossy.out.find("Verdict: not lossless  (zelkor: nem vesztes\xC3\xA9gmentes)\n"), std::string::npos) << lossy.out;
+  EXPECT_NE(lossy.out.find("Certificate (checked)"), std::string::npos);
+  const Outcome lossless = explain({ZELKOR_EXAMPLES "/enrolment-lossless.txt"});
+  EXPECT_EQ(lossless.status, 0);
+  EXPECT_NE(lossless.out.find("Verdict: lossless  (zelkor: vesztes\xC3\xA9gmentes)\n"), std::string::npos);
+}
+
+struct StatusCase {
+  const char* label;
+  std::vector<std::string> options;  // before the input
+  std::string input;                 // the file's bytes
+  int status;
+  std::string err;  // standard error; IN stands for the input's path
+  bool writes_output;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.label; }
+
+class ExplainStatusTest : public ExplainCliTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(ExplainStatusTest, EndsWithItsStatusAndOneLine) {
+  const StatusCase& c = GetParam();
+  write_file("in", c.input);
+  std::vector<std::string> arguments = c.options;
+  arguments.push_back(path("in"));
+  const Outcome o = explain(arguments);
+  EXPECT_EQ(o.status, c.status);
+  std::string err = c.err;
+  if (const std::size_t at = err.find("IN"); at != std::string::npos) err.replace(at, 2, path("in"));
+  EXPECT_EQ(o.err, err);
+  EXPECT_EQ(!o.out.empty(), c.writes_output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ExplainStatusTest,
+    ::testing::Values(
+        StatusCase{"lossless", {}, "A,B\nB,C\n\nB->C\n", 0, "", true},
+        StatusCase{"lossy", {}, "A,B\nB,C\n\nA->C\n", 1, "", true},
+        StatusCase{"format_error", {}, "A,B\n\nA -> B\n", 2,
+                   "zelkor-explain: IN:3:3: error: \">\" expected after the left side\n", true},
+        StatusCase{"strict_with_a_warning", {"--strict"}, "A,,B\nB,C\n\nB->C\n", 2,
+                   "zelkor-explain: 1 reading warning (--strict)\n", true},
+        StatusCase{"strict_with_none", {"--strict"}, "A,B\nB,C\n\nB->C\n", 0, "", true},
+        StatusCase{"quiet", {"--quiet"}, "A,B\nB,C\n\nA->C\n", 1, "", false},
+        StatusCase{"json", {"--format", "json"}, "A,B\nB,C\n\nB->C\n", 0, "", true},
+        StatusCase{"unknown_option", {"--colour"}, "A\n", 2, "zelkor-explain: unknown option '--colour' (see --help)\n",
+                   false},
+        StatusCase{"unknown_format", {"--format=xml"}, "A\n", 2,
+                   "zelkor-explain: unknown value 'xml' for --format (see --help)\n", false},
+        StatusCase{"two_inputs", {"other"}, "A\n", 2, "zelkor-explain: one input only (see --help)\n", false}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+TEST_F(ExplainCliTest, InputThatCannotBeReadIsTroubleWithItsReason) {
+  std::filesystem::create_directory(path("folder"));
+  const Outcome missing = explain({path("missing")});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "zelkor-explain: cannot read " + path("missing") + ": No such file or directory\n");
+  EXPECT_EQ(missing.out, "");
+  const Outcome folder = explain({path("folder")});
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_EQ(folder.err, "zelkor-explain: cannot read " + path("folder") + ": Is a directory\n");
+  const Outcome none = explain({});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "zelkor-explain: no input given (see --help)\n");
+}
+
+TEST_F(ExplainCliTest, DashReadsStandardInput) {
+  const Outcome o = explain({"--format", "json", "-"}, {}, std::string("A,B\nB,C\n\nB->C\n"));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(testing::JsonCheck::valid(o.out));
+  EXPECT_NE(o.out.find("\"file\":\"<stdin>\""), std::string::npos);
+  EXPECT_NE(o.out.find("\"verdict\":\"lossless\""), std::string::npos);
+  EXPECT_NE(o.out.find("\"checked\":true"), std::string::npos);
+}
+
+TEST_F(ExplainCliTest, LanguageComesFromTheOptionOrTheLocale) {
+  write_file("in", "A,B\nB,C\n\nB->C\n");
+  const std::string hungarian = "Eredm\xC3\xA9ny: vesztes\xC3\xA9gmentes";
+  const std::string english = "Verdict: lossless";
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{}, {}, english},
+      {{"--lang", "hu"}, {}, hungarian},
+      {{}, {{"LANG", "hu_HU.UTF-8"}}, hungarian},
+      {{}, {{"LANG", "hu_HU.UTF-8"}, {"LC_ALL", "C"}}, english},
+      {{}, {{"LC_MESSAGES", "hu_HU"}}, hungarian},
+      {{"--lang=en"}, {{"LANG", "hu_HU.UTF-8"}}, english},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(path("in"));
+    const Outcome o = explain(arguments, c.environment);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find(c.expected), std::string::npos) << o.out;
+  }
+}
+
+TEST_F(ExplainCliTest, OutputThatCannotBeWrittenIsTrouble) {
+  write_file("in", "A,B\nB,C\n\nB->C\n");
+  const Outcome o = run(ProgramRun{ZELKOR_EXPLAIN, {path("in")}, {}, {}, "/dev/full", 0});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "zelkor-explain: cannot write standard output: No space left on device\n");
+}
+
+TEST_F(ExplainCliTest, HelpAndVersion) {
+  const Outcome help = explain({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("usage: zelkor-explain [options] INPUT\n", 0), 0u);
+  const Outcome version = explain({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "zelkor-explain 1.0.0\n");
+}
+
+// The chase is shown for a tableau a person reads, left out past that, and
+// the options say otherwise either way.
+TEST_F(ExplainCliTest, StepsAreShownForSmallTableauxAndOnRequest) {
+  write_file("small", "A,B\nB,C\n\nB->C\n");
+  write_file("large", generate(Family::kPath, 60));
+  EXPECT_NE(explain({path("small")}).out.find("Pass 1"), std::string::npos);
+  EXPECT_EQ(explain({"--no-steps", path("small")}).out.find("Pass 1"), std::string::npos);
+  const Outcome large = explain({path("large")});
+  EXPECT_EQ(large.out.find("Pass 1"), std::string::npos);
+  EXPECT_NE(large.out.find("--steps shows it"), std::string::npos);
+  const Outcome forced = explain({"--steps", path("large")});
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_NE(forced.out.find("Pass 1"), std::string::npos);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(ZELKOR_UNDER_SANITIZERS)
+// Sanitizers reserve far more address space than any limit here allows.
+TEST_F(ExplainCliTest, MemoryRunningOutIsReportedWithItsOwnStatus) {
+  write_file("in", std::string(64 << 20, 'N') + ",B\n\nN->B\n");
+  const Outcome o = run(ProgramRun{ZELKOR_EXPLAIN, {path("in")}, {}, {}, {}, rlim_t{160} << 20});
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.err, "zelkor-explain: out of memory\n");
+}
+#endif
+
+}  // namespace
+}  // namespace zelkor

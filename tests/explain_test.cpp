@@ -1,0 +1,315 @@
+// The explanation engine: each reading warning on a fixture that shows it,
+// the certificates of thousands of generated inputs through the checker,
+// corrupted certificates failing it, and valid JSON.
+#include "explain/explanation.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "chase/calculate.h"
+#include "explain/certificate.h"
+#include "explain/checker.h"
+#include "explain/render.h"
+#include "json_check.h"
+#include "random_inputs.h"
+#include "reader_cases.h"
+#include "show.h"
+#include "workloads.h"
+
+namespace zelkor::explain {
+namespace {
+
+using testing::printable;
+
+// ---------------------------------------------------------------------------
+// Reading warnings.
+
+struct WarningCase {
+  const char* label;
+  std::string input;
+  WarningKind kind;
+  const char* detail;
+  std::size_t line;
+  std::size_t column;
+  // The verdict of the input with every correction made: "lossless",
+  // "lossy", or "" for no correction.
+  const char* corrected;
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.label << ": " << printable(c.input); }
+
+class WarningTest : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(WarningTest, IsFoundWhereItIsWithItsCorrection) {
+  const WarningCase& c = GetParam();
+  const Explanation e = explain(c.input, {});
+  const Warning* found = nullptr;
+  for (const Warning& w : e.report.warnings)
+    if (w.kind == c.kind && w.detail == c.detail) found = &w;
+  ASSERT_NE(found, nullptr) << kind_name(c.kind) << " " << c.detail;
+  EXPECT_EQ(found->at.line, c.line);
+  EXPECT_EQ(found->at.column, c.column);
+  // Both languages have words for it.
+  EXPECT_FALSE(warning_message(*found, Lang::kEnglish).empty());
+  EXPECT_FALSE(warning_message(*found, Lang::kHungarian).empty());
+  EXPECT_NE(warning_message(*found, Lang::kEnglish), warning_message(*found, Lang::kHungarian));
+  if (std::string(c.corrected).empty()) {
+    EXPECT_TRUE(found->fix.empty());
+  } else {
+    ASSERT_TRUE(e.corrected.has_value());
+    ASSERT_TRUE(e.corrected->reads) << printable(e.corrected->text);
+    EXPECT_EQ(e.corrected->lossless ? "lossless" : "lossy", std::string(c.corrected)) << printable(e.corrected->text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, WarningTest,
+    ::testing::Values(
+        WarningCase{"byte_order_mark", "\xEF\xBB\xBF" "A,B\nB,C\n\nB->C\n", WarningKind::kByteOrderMark, "utf8", 1, 1,
+                    "lossless"},
+        WarningCase{"leading_empty_line", "\nA,B\nB,C\n\nB->C\n", WarningKind::kLeadingEmptyLine, "empty_line", 1, 1,
+                    "lossless"},
+        WarningCase{"double_comma", "A,,B\nB,C\n\nB->C\n", WarningKind::kEmptyName, "double_comma", 1, 3, "lossless"},
+        WarningCase{"leading_comma", ",A\nA,B\n\nA->B\n", WarningKind::kEmptyName, "leading_comma", 1, 1, "lossless"},
+        WarningCase{"trailing_comma", "A,B,\nB,C\n\nB->C\n", WarningKind::kEmptyName, "trailing_comma", 1, 5,
+                    "lossless"},
+        WarningCase{"empty_left_side", "A,B\nB,C\n\n->C\n", WarningKind::kEmptyName, "empty_left_side", 4, 1, ""},
+        WarningCase{"stray_byte", "A,B;;B,C\n\nB->C\n", WarningKind::kEmptyName, "stray_byte", 1, 5, "lossless"},
+        WarningCase{"blank_between_names", "A B\nB,C\n\nB->C\n", WarningKind::kBlankInSchemaLine, "between_names", 1,
+                    2, "lossless"},
+        WarningCase{"blank_after_comma", "A, B\nB,C\n\nB->C\n", WarningKind::kBlankInSchemaLine, "after_comma", 1, 3,
+                    "lossless"},
+        WarningCase{"blank_before_comma", "A ,B\nB,C\n\nB->C\n", WarningKind::kBlankInSchemaLine, "before_comma", 1,
+                    2, "lossless"},
+        WarningCase{"blank_ends_schema_section", "A,B \nB,C\n\nB->C\n", WarningKind::kSchemaSectionEnded,
+                    "trailing_blank", 1, 4, "lossless"},
+        WarningCase{"blank_ends_fd_section", "A,B\nB,C\n\nA->B \nB->C\n", WarningKind::kFdSectionEnded,
+                    "trailing_blank", 4, 6, "lossless"},
+        WarningCase{"empty_line_ends_fd_section", "A,B\nB,C\n\nA->B\n\nB->C\n", WarningKind::kFdSectionEnded,
+                    "empty_line", 5, 1, "lossless"},
+        WarningCase{"blank_after_separator", "A,B\nB,C\n\nA->B; B->C\n", WarningKind::kFdSectionEnded,
+                    "blank_after_separator", 4, 6, "lossless"},
+        WarningCase{"notes_after_the_fds", "A,B\nB,C\n\nA->B\n\nsee page 3\n", WarningKind::kFdSectionEnded,
+                    "empty_line", 5, 1, ""},
+        WarningCase{"utf8_letter_in_name", "N\xC3\xA9v,Kor\nKor,Id\n\nKor->Id\n", WarningKind::kByteInName,
+                    "non_ascii", 1, 2, "lossless"},
+        WarningCase{"latin2_letter_in_name", "N\xE9v,Kor\nKor,Id\n\nKor->Id\n", WarningKind::kByteInName,
+                    "non_ascii", 1, 2, "lossless"},
+        WarningCase{"digit_in_name", "A1,B\nB,C\n\nB->C\n", WarningKind::kByteInName, "digit", 1, 2, ""},
+        WarningCase{"joined_fd_names", "A,B,C\nC,D\n\nAB->C\nC->D\n", WarningKind::kJoinedNames, "fd", 4, 1,
+                    "lossless"},
+        WarningCase{"joined_schema_name", "StudentCourse\nCourse,Room\n\nStudent->Room\nCourse->Room\n",
+                    WarningKind::kJoinedNames, "schema", 1, 1, "lossless"},
+        WarningCase{"textbook_notation", "ABC\nCD\n\nAB->C\nC->D\n", WarningKind::kTextbookNotation, "", 1, 1,
+                    "lossless"},
+        WarningCase{"name_in_no_schema", "A,B\nB,C\n\nB->Z\n", WarningKind::kNameInNoSchema, "", 4, 4, ""},
+        WarningCase{"schema_line_looks_like_fd", "A,B\nB,C\nB->C\n", WarningKind::kLooksLikeFd, "", 3, 1, "lossless"},
+        WarningCase{"empty_last_schema", "A,B\nA,C\n", WarningKind::kEmptyLastSchema, "", 3, 1, "lossy"},
+        WarningCase{"names_differ_in_case", "Room,A\nroom,B\n\nA->B\n", WarningKind::kCaseOnly, "", 2, 1, ""},
+        WarningCase{"after_end_of_text", "A,B\nB,C\n\nB->C\n\x1A" "C->D\n", WarningKind::kAfterEndOfText, "", 5, 1,
+                    ""}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+// Inputs that read as meant raise no warning.
+TEST(Warnings, CanonicalInputsRaiseNone) {
+  for (const char* input : {"Student,Course\nCourse,Teacher,Room\n\nCourse->Teacher\nTeacher,Student->Room\n",
+                            "A,B\r\nB,C\r\n\r\nB->C\r\n", "A,B\nB,C\n\nB->C", "A,B\nB,C\n\n", "A,B\n\nA->B\n\n"}) {
+    const Explanation e = explain(input, {});
+    EXPECT_TRUE(e.report.warnings.empty()) << printable(input) << ": " << warning_message(e.report.warnings[0], Lang::kEnglish);
+    EXPECT_FALSE(e.corrected.has_value()) << printable(input);
+  }
+}
+
+struct ErrorCase {
+  const char* label;
+  std::string input;
+  std::size_t line;
+  std::size_t column;
+  const char* hint;
+  bool corrected_reads;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.label << ": " << printable(c.input); }
+
+class FormatErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(FormatErrorTest, IsShownWhereItIsWithAHint) {
+  const ErrorCase& c = GetParam();
+  const Explanation e = explain(c.input, {});
+  ASSERT_TRUE(e.format_error());
+  ASSERT_TRUE(e.report.error.has_value());
+  EXPECT_EQ(e.report.error->at.line, c.line);
+  EXPECT_EQ(e.report.error->at.column, c.column);
+  EXPECT_EQ(e.report.error->hint, c.hint);
+  EXPECT_EQ(e.corrected.has_value() && e.corrected->reads, c.corrected_reads);
+  const std::string text = render_text(e, RenderOptions{Lang::kEnglish, "in.txt"});
+  const std::string where = "in.txt:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": error: ";
+  EXPECT_NE(text.find(where), std::string::npos) << text;
+  EXPECT_NE(text.find("\n    " + std::string(e.reading.line_text(c.line)) + "\n"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, FormatErrorTest,
+    ::testing::Values(ErrorCase{"blanks_around_arrow", "A,B\n\nA -> B\n", 3, 3, "blanks_around_arrow", true},
+                      ErrorCase{"arrow_without_tail", "A,B\n\nA>B\n", 3, 3, "arrow_without_tail", true},
+                      ErrorCase{"two_tails", "A,B\n\nA-->B\n", 3, 3, "two_tails", true},
+                      ErrorCase{"input_ends", "A\n\nA\n", 4, 1, "input_ends", false},
+                      ErrorCase{"schemas_after_the_empty_line", "\n\nA,B\n\nA->B\n", 4, 1, "line_ends", true},
+                      ErrorCase{"line_with_no_arrow", "A,B\n\nC,D;E\n", 3, 5, "not_an_fd", false},
+                      ErrorCase{"second_fd_without_arrow", "A,B\n\nA->B\nB\nA->B\n", 5, 1, "line_ends", false}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+// Every row of the reader's table explains without a fault, with valid JSON
+// in both languages, and its explanation reads the input as zelkor does.
+TEST(Explain, EveryReaderTableRowExplainsWithValidJson) {
+  for (const testing::ReaderCase& c : testing::reader_cases()) {
+    const Explanation e = explain(c.input, {});
+    EXPECT_EQ(e.format_error(), testing::is_format_error(c)) << c.label;
+    EXPECT_EQ(e.reading.schemas, testing::parse_schemas(c.schemas)) << c.label;
+    if (!e.format_error()) {
+      EXPECT_EQ(e.reading.fds, testing::parse_fds(c.fds)) << c.label;
+      EXPECT_TRUE(e.check.ok) << c.label << ": " << e.check.reason;
+    }
+    for (Lang lang : {Lang::kEnglish, Lang::kHungarian}) {
+      const std::string json = render_json(e, RenderOptions{lang, c.label});
+      EXPECT_TRUE(testing::JsonCheck::valid(json)) << c.label << "\n" << json;
+      EXPECT_FALSE(render_text(e, RenderOptions{lang, c.label}).empty());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Certificates.
+
+// Explains an input, and certifies it again by the fast routes alone (no
+// chase shown); both certificates must pass the checker and agree with
+// calculate.
+void expect_certified(const Decomposition& schemas, const FdList& fds, std::map<std::string, int>& routes,
+                      const std::string& what) {
+  const bool lossless = calculate(schemas, fds);
+  const Certificate fast = certify(schemas, fds, lossless, nullptr);
+  EXPECT_EQ(fast.kind == Certificate::Kind::kDerivation, lossless) << what;
+  const CheckResult check = check_certificate(schemas, fds, fast);
+  EXPECT_TRUE(check.ok) << what << "route " << fast.route << ": " << check.reason;
+  ++routes[fast.route + (lossless ? "+" : "-")];
+}
+
+TEST(Certificates, OfThousandsOfGeneratedInputsPassTheChecker) {
+  testing::InputMaker maker(77);
+  std::map<std::string, int> routes;
+  for (int run = 0; run < 6000; ++run) {
+    const testing::RandomInput in = run % 3 == 0 ? maker.make_acyclic(7, 7) : maker.make(6, 7, 8);
+    const std::string what = testing::show(in.schemas, in.fds);
+    // Empty names do not always write back as the same objects.
+    const Reading again = read_for_explaining(what);
+    if (again.format_error || again.schemas != in.schemas || again.fds != in.fds) continue;
+    // Through the whole explanation, with the chase shown.
+    const Explanation e = explain(what, {});
+    ASSERT_FALSE(e.format_error()) << what;
+    EXPECT_EQ(e.lossless, calculate(in.schemas, in.fds)) << what;
+    EXPECT_TRUE(e.check.ok) << what << e.check.reason;
+    EXPECT_EQ(e.certificate.kind == Certificate::Kind::kDerivation, e.lossless) << what;
+    if (e.steps_shown && !e.trace_cut_short) {
+      // The chase shown reaches the same verdict.
+      EXPECT_EQ(e.trace.complete_row != chase::kNone, e.lossless) << what;
+    }
+    ++routes[e.certificate.route + (e.lossless ? "+" : "-")];
+    expect_certified(in.schemas, in.fds, routes, what);
+  }
+  // Every route was taken.
+  for (const char* route : {"trace+", "trace-", "schema+", "join_tree+", "join_tree-", "chase+", "chase-",
+                            "no_row_can_finish-"})
+    EXPECT_GT(routes[route], 0) << route;
+}
+
+TEST(Certificates, OfLargeWorkloadsPassTheChecker) {
+  std::map<std::string, int> routes;
+  const std::pair<Family, std::size_t> cases[] = {
+      {Family::kReversedChain, 2000}, {Family::kLosslessSplits, 200}, {Family::kMerges, 150},
+      {Family::kStar, 2000},          {Family::kStarGap, 500},        {Family::kPath, 2000},
+      {Family::kPathCut, 500},        {Family::kFill, 500},           {Family::kStorm, 500},
+      {Family::kStormKeyed, 500},     {Family::kRandom, 3000},        {Family::kDense, 500},
+  };
+  for (const auto& [family, n] : cases) {
+    const auto [schemas, fds] = read_workload(generate(family, n));
+    expect_certified(schemas, fds, routes, std::string(family_name(family)));
+  }
+}
+
+// The derivation of a star is one step per schema, not one per cell.
+TEST(Certificates, OfAStarHoldOneStepPerSchema) {
+  const auto [schemas, fds] = read_workload(generate(Family::kStar, 3000));
+  const Certificate c = certify(schemas, fds, true, nullptr);
+  EXPECT_EQ(c.route, "join_tree");
+  EXPECT_EQ(c.steps.size(), 2999u);
+  EXPECT_TRUE(check_certificate(schemas, fds, c).ok);
+}
+
+struct Corruption {
+  const char* label;
+  void (*apply)(Certificate&);
+};
+
+void PrintTo(const Corruption& c, std::ostream* os) { *os << c.label; }
+
+class CorruptedDerivation : public ::testing::TestWithParam<Corruption> {};
+
+// {P,R},{Q,R,S},{P,S} with P->Q, Q->R, R,S->Q: lossless only through an
+// equated 'b', so its derivation has several steps.
+const Decomposition kBEquality{{"P", "R"}, {"Q", "R", "S"}, {"P", "S"}};
+const FdList kBEqualityFds{Fd{{"P"}, {"Q"}}, Fd{{"Q"}, {"R"}}, Fd{{"R", "S"}, {"Q"}}};
+
+TEST_P(CorruptedDerivation, FailsTheChecker) {
+  Certificate c = certify(kBEquality, kBEqualityFds, true, nullptr);
+  ASSERT_EQ(c.kind, Certificate::Kind::kDerivation);
+  ASSERT_GE(c.steps.size(), 2u);
+  ASSERT_TRUE(check_certificate(kBEquality, kBEqualityFds, c).ok);
+  GetParam().apply(c);
+  const CheckResult check = check_certificate(kBEquality, kBEqualityFds, c);
+  EXPECT_FALSE(check.ok);
+  EXPECT_FALSE(check.reason.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corruptions, CorruptedDerivation,
+    ::testing::Values(Corruption{"last_step_dropped", [](Certificate& c) { c.steps.pop_back(); }},
+                      Corruption{"first_step_dropped", [](Certificate& c) { c.steps.erase(c.steps.begin()); }},
+                      Corruption{"steps_swapped", [](Certificate& c) { std::swap(c.steps.front(), c.steps.back()); }},
+                      Corruption{"wrong_fd", [](Certificate& c) { c.steps.back().fd = (c.steps.back().fd + 1) % 3; }},
+                      Corruption{"column_off_the_right_side", [](Certificate& c) { c.steps.back().column = "S"; }},
+                      Corruption{"symbols_swapped", [](Certificate& c) { std::swap(c.steps.back().from, c.steps.back().to); }},
+                      Corruption{"wrong_row", [](Certificate& c) { c.row = (c.row + 1) % 3; }},
+                      Corruption{"step_repeated", [](Certificate& c) { c.steps.push_back(c.steps.back()); }}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+class CorruptedCounterexample : public ::testing::TestWithParam<Corruption> {};
+
+// The enrolment example: lossy, with a two-tuple final tableau.
+const Decomposition kEnrolment{{"Student", "Course"}, {"Course", "Teacher", "Room"}};
+const FdList kEnrolmentFds{Fd{{"Course"}, {"Teacher"}}, Fd{{"Teacher", "Student"}, {"Room"}}};
+
+TEST_P(CorruptedCounterexample, FailsTheChecker) {
+  Certificate c = certify(kEnrolment, kEnrolmentFds, false, nullptr);
+  ASSERT_EQ(c.kind, Certificate::Kind::kCounterexample);
+  ASSERT_TRUE(check_certificate(kEnrolment, kEnrolmentFds, c).ok);
+  GetParam().apply(c);
+  EXPECT_FALSE(check_certificate(kEnrolment, kEnrolmentFds, c).ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corruptions, CorruptedCounterexample,
+    ::testing::Values(
+        // Course agrees, Teacher no longer does: Course->Teacher fails.
+        Corruption{"fd_broken", [](Certificate& c) { c.tuples[1][2] = Symbol{false, 5}; }},
+        Corruption{"tuple_dropped", [](Certificate& c) { c.tuples.pop_back(); }},
+        Corruption{"missing_tuple_in_the_relation", [](Certificate& c) { c.tuples.push_back(std::vector<Symbol>(c.columns.size(), Symbol{true, 0})); }},
+        Corruption{"columns_reordered", [](Certificate& c) { std::swap(c.columns[0], c.columns[1]); }},
+        Corruption{"missing_not_joined", [](Certificate& c) { c.missing[0] = Symbol{false, 7}; }}),
+    [](const auto& row) { return std::string(row.param.label); });
+
+}  // namespace
+}  // namespace zelkor::explain
