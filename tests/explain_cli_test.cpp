@@ -165,6 +165,77 @@ TEST_F(ExplainCliTest, StepsAreShownForSmallTableauxAndOnRequest) {
   EXPECT_NE(forced.out.find("Pass 1"), std::string::npos);
 }
 
+// A proposed repair is a zelkor input, and zelkor finds it lossless.
+TEST_F(ExplainCliTest, ProposalsAreInputsThatZelkorFindsLossless) {
+  write_file("in", "A,B\nA,C\nC,D\n\nA->B\nB->C\nC->D\n");
+  for (const char* form : {"3nf", "bcnf"}) {
+    const Outcome o = explain({"--propose", form, path("in")});
+    ASSERT_EQ(o.status, 0) << form << ": " << o.err;
+    EXPECT_EQ(o.err, "");
+    write_file("proposal", o.out);
+    const Outcome z = run(ProgramRun{ZELKOR_BINARY, {path("proposal"), path("report")}, {}, {}, {}, 0});
+    EXPECT_EQ(z.status, 0);
+    const std::string report = read_file(path("report"));
+    EXPECT_EQ(report.substr(report.size() - 17), "vesztes\xE9gmentes\r\n") << form << "\n" << o.out;
+    EXPECT_EQ(report.find("nem "), std::string::npos) << form << "\n" << o.out;
+  }
+}
+
+TEST_F(ExplainCliTest, ClosureOfTheNamesAsked) {
+  write_file("in", "A,B\nB,C\n\nA->B\nB->C\n");
+  const Outcome o = explain({"--closure", "A", path("in")});
+  EXPECT_NE(o.out.find("Closure of {A}+ = {A, B, C}"), std::string::npos) << o.out;
+  const Outcome json = explain({"--format", "json", "--closure=B, X", path("in")});
+  EXPECT_NE(json.out.find("\"closure\":{\"of\":[\"B\",\"X\"],\"is\":[\"B\",\"C\"],\"unknown\":[\"X\"]}"),
+            std::string::npos)
+      << json.out;
+}
+
+TEST_F(ExplainCliTest, TextbookNotationIsConvertedAndExplained) {
+  write_file("in", "R1(A, B, C)\nR2(C, D)\nF = {AB \xE2\x86\x92 C, C -> D}\n");
+  const Outcome emitted = explain({"--notation", "textbook", "--emit-input", path("in")});
+  EXPECT_EQ(emitted.status, 0);
+  EXPECT_EQ(emitted.out, "A,B,C\nC,D\n\nA,B->C\nC->D\n");
+  const Outcome explained = explain({"--notation=textbook", path("in")});
+  EXPECT_EQ(explained.status, 0);
+  EXPECT_NE(explained.out.find("Read in textbook notation"), std::string::npos);
+  write_file("bad", "A1, B\n");
+  const Outcome refused = explain({"--notation", "textbook", path("bad")});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err.rfind("zelkor-explain: " + path("bad") + ":1: textbook notation: ", 0), 0u) << refused.err;
+  // Names written otherwise are noted.
+  write_file("hu", "N\xC3\xA9v, Kor\nN\xC3\xA9v -> Kor\n");
+  const Outcome noted = explain({"--notation", "textbook", "--emit-input", path("hu")});
+  EXPECT_EQ(noted.out, "Nev,Kor\n\nNev->Kor\n");
+  EXPECT_EQ(noted.err, "zelkor-explain: note: N\xC3\xA9v is written Nev\n");
+}
+
+TEST_F(ExplainCliTest, LatexIsACompleteDocument) {
+  write_file("in", "A,B\nA,C\n\nA->B\nB->C\n");
+  for (const char* lang : {"en", "hu"}) {
+    const Outcome o = explain({"--format", "latex", "--lang", lang, path("in")});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("\\documentclass", 0), 0u);
+    EXPECT_NE(o.out.find("$b_{2}$"), std::string::npos);
+    EXPECT_NE(o.out.find("\\end{document}\n"), std::string::npos);
+#ifdef ZELKOR_PDFLATEX
+    // pdflatex makes a PDF of it, with no error and no font to be made.
+    write_file("doc.tex", o.out);
+    const Outcome tex = run(ProgramRun{"/bin/sh",
+                                       {"-c", "cd '" + dir_.string() + "' && '" ZELKOR_PDFLATEX "' -interaction=nonstopmode "
+                                              "-halt-on-error doc.tex"},
+                                       {{"TEXMFVAR", path("texmf-var")}},
+                                       {},
+                                       {},
+                                       0});
+    EXPECT_EQ(tex.status, 0) << tex.out;
+    EXPECT_TRUE(std::filesystem::exists(path("doc.pdf")));
+    EXPECT_EQ(tex.out.find("mktexpk"), std::string::npos) << "a font had to be made";
+    std::filesystem::remove(path("doc.pdf"));
+#endif
+  }
+}
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(ZELKOR_UNDER_SANITIZERS)
 // Sanitizers reserve far more address space than any limit here allows.
 TEST_F(ExplainCliTest, MemoryRunningOutIsReportedWithItsOwnStatus) {

@@ -9,6 +9,7 @@
 
 #include "explain_job.h"
 #include "fuzz_job.h"
+#include "notation_job.h"
 
 namespace zelkor {
 namespace {
@@ -24,6 +25,7 @@ TEST(FuzzCorpus, EverySeedAndRegressionPassesTheFuzzChecks) {
       const std::string bytes(std::istreambuf_iterator<char>(in), {});
       EXPECT_TRUE(fuzz::properties_hold(bytes)) << entry.path();
       EXPECT_TRUE(fuzz::explanation_holds(bytes)) << entry.path();
+      EXPECT_TRUE(fuzz::notation_holds(bytes)) << entry.path();
       if (!bytes.empty()) fuzz::run_job(bytes.substr(1), 1 + static_cast<unsigned char>(bytes[0]) % 16);
       ++files;
     }

@@ -2,30 +2,36 @@
 
 namespace zelkor::chase {
 
-Closure::Closure(const CompiledFds& input)
-    : input_(input),
-      uses_(FlatLists::by_counting(input.columns(),
-                                   [&input](auto&& emit) {
-                                     for (Index f = 0; f < input.fds_read(); ++f)
-                                       for (Index c : input.lhs_read(f)) emit(c, f);
+Closure::Closure(const CompiledFds& input) : Closure(input.columns(), input.lhs_lists(), input.rhs_lists()) {}
+
+Closure::Closure(Index columns, const FlatLists& lhs, const FlatLists& rhs)
+    : lhs_(lhs),
+      rhs_(rhs),
+      uses_(FlatLists::by_counting(columns,
+                                   [&lhs](auto&& emit) {
+                                     for (Index f = 0; f < lhs.size(); ++f)
+                                       for (Index c : lhs[f]) emit(c, f);
                                    })),
-      in_closure_(input.columns(), 0),
-      reason_(input.columns(), kNone),
-      target_epoch_(input.columns(), 0),
-      count_epoch_(input.fds_read(), 0),
-      missing_(input.fds_read(), 0) {
-  for (Index f = 0; f < input.fds_read(); ++f)
-    if (input.lhs_read(f).empty()) empty_lhs_.push_back(f);
+      disabled_(lhs.size(), 0),
+      in_closure_(columns, 0),
+      reason_(columns, kNone),
+      target_epoch_(columns, 0),
+      count_epoch_(lhs.size(), 0),
+      missing_(lhs.size(), 0) {
+  for (Index f = 0; f < lhs.size(); ++f)
+    if (lhs[f].empty()) empty_lhs_.push_back(f);
 }
 
-void Closure::start(std::span<const Index> start) {
+void Closure::start(std::span<const Index> start, Index skip) {
   ++epoch_;
+  skip_ = skip;
   members_.clear();
   next_ = 0;
   targets_missing_ = 0;
   for (Index column : start)
     if (!contains(column)) add(column, kNone);
-  for (Index f : empty_lhs_) fire(f);
+  for (Index f : empty_lhs_)
+    if (f != skip_ && !disabled_[f]) fire(f);
 }
 
 void Closure::add(Index column, Index reason) {
@@ -38,7 +44,7 @@ void Closure::add(Index column, Index reason) {
 }
 
 void Closure::fire(Index fd) {
-  for (Index column : input_.rhs_read(fd))
+  for (Index column : rhs_[fd])
     if (!contains(column)) add(column, fd);
 }
 
@@ -48,9 +54,9 @@ void Closure::step() {
     ++work_;
     if (count_epoch_[f] != epoch_) {
       count_epoch_[f] = epoch_;
-      missing_[f] = static_cast<Index>(input_.lhs_read(f).size());
+      missing_[f] = static_cast<Index>(lhs_[f].size());
     }
-    if (--missing_[f] == 0) fire(f);
+    if (--missing_[f] == 0 && f != skip_ && !disabled_[f]) fire(f);
   }
 }
 

@@ -22,11 +22,18 @@ namespace zelkor::chase {
 
 class Closure {
  public:
+  // Closures under the FDs as read of `input`.
   explicit Closure(const CompiledFds& input);
+  // Closures over `columns` columns under the FDs `lhs[f] -> rhs[f]` (left
+  // sides need not be sets). The lists must outlive this object.
+  Closure(Index columns, const FlatLists& lhs, const FlatLists& rhs);
 
   // Starts the closure of `start` (columns; repeats are fine), dropping the
-  // one before.
-  void start(std::span<const Index> start);
+  // one before. FD `skip`, when given, takes no part in it.
+  void start(std::span<const Index> start, Index skip = kNone);
+
+  // Leaves FD `fd` out of every closure from now on.
+  void disable(Index fd) { disabled_[fd] = 1; }
 
   // Grows the closure until it holds every column of `targets` or nothing
   // more follows. Returns true iff it holds them all.
@@ -58,8 +65,11 @@ class Closure {
   // Passes the next member on to the FDs whose left side holds it.
   void step();
 
-  const CompiledFds& input_;
-  FlatLists uses_;  // per column, the FDs as read whose left side holds it
+  const FlatLists& lhs_;
+  const FlatLists& rhs_;
+  FlatLists uses_;  // per column, the FDs whose left side holds it
+  Index skip_ = kNone;
+  std::vector<std::uint8_t> disabled_;  // per FD
   std::vector<Index> empty_lhs_;  // FDs with an empty left side
 
   std::uint64_t epoch_ = 0;

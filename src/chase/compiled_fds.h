@@ -48,6 +48,8 @@ class CompiledFds {
   Index fds_read() const { return static_cast<Index>(lhs_read_.size()); }
   std::span<const Index> lhs_read(Index fd) const { return lhs_read_[fd]; }
   std::span<const Index> rhs_read(Index fd) const { return rhs_read_[fd]; }
+  const FlatLists& lhs_lists() const { return lhs_read_; }
+  const FlatLists& rhs_lists() const { return rhs_read_; }
 
   // The first row whose schema holds every name of the universe, or kNone:
   // such a row is all-'a' before the chase starts.

@@ -81,6 +81,17 @@ Explanation explain(std::string raw, const ExplainOptions& options) {
   }
   e.certificate = certify(input, schemas, fds, e.lossless, shown, &chase_recorder);
   e.check = check_certificate(schemas, fds, e.certificate);
+
+  std::size_t names = 0;
+  for (const AttributeList& schema : schemas) names += schema.size();
+  for (const Fd& fd : fds) names += fd.lhs.size() + fd.rhs.size();
+  if (options.design == ExplainOptions::DesignRun::kOn ||
+      (options.design == ExplainOptions::DesignRun::kAuto && names <= options.design_names)) {
+    e.design = design::analyse(fds, input, e.lossless, options.design_options);
+    e.design_closure_of = options.design_options.closure_of;
+  } else {
+    e.design_left_out = options.design == ExplainOptions::DesignRun::kAuto;
+  }
   return e;
 }
 

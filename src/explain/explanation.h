@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "chase/trace.h"
+#include "design/design.h"
 #include "explain/certificate.h"
 #include "explain/checker.h"
 #include "explain/reading.h"
 #include "explain/warnings.h"
+#include "notation/textbook.h"
 
 namespace zelkor::explain {
 
@@ -28,6 +30,12 @@ struct ExplainOptions {
   std::size_t shown_columns = 40;
   // Pair tests the chase shown may make before it is cut short.
   std::uint64_t trace_budget = 20'000'000;
+  // The design analysis (preservation, keys, cover, normal forms, repairs):
+  // kAuto runs it for inputs of up to `design_names` names in all.
+  enum class DesignRun { kAuto, kOn, kOff };
+  DesignRun design = DesignRun::kAuto;
+  std::size_t design_names = 20'000;
+  design::DesignOptions design_options;
 };
 
 // The tableau after a pass (0: the initial tableau), rows by columns.
@@ -66,6 +74,15 @@ struct Explanation {
   CheckResult check;
 
   std::optional<Corrected> corrected;
+
+  // The design analysis, when it ran; or why not.
+  std::optional<design::Design> design;
+  bool design_left_out = false;  // the input is too large for it (by default)
+  std::optional<AttributeList> design_closure_of;  // the names whose closure was asked for
+
+  // When the input was read in textbook notation: the conversion, whose
+  // zelkor text is what was explained.
+  std::optional<notation::TextbookInput> textbook;
 };
 
 // Explains `raw`, an input file's bytes. Throws only std::bad_alloc.

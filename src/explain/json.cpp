@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
-#include "explain/utf8.h"
+#include "notation/utf8.h"
 
 namespace zelkor::explain {
+
+using notation::utf8_length;
 
 void Json::separate() {
   if (after_key_) {

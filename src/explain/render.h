@@ -20,6 +20,8 @@ struct RenderOptions {
 
 std::string render_text(const Explanation& explanation, const RenderOptions& options);
 std::string render_json(const Explanation& explanation, const RenderOptions& options);
+// A complete LaTeX document for pdflatex.
+std::string render_latex(const Explanation& explanation, const RenderOptions& options);
 
 // A symbol as the textbook writes it: "a", "b1", "b2", ...
 std::string symbol_text(const Symbol& symbol);

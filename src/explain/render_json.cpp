@@ -115,6 +115,165 @@ void certificate(Json& j, const Explanation& e, const RenderOptions& options) {
   j.close_object();
 }
 
+void columns(Json& j, const Explanation& e, const design::Columns& cs) {
+  j.open_array();
+  for (design::Index c : cs) j.string(e.columns[c]);
+  j.close_array();
+}
+
+void column_fd(Json& j, const Explanation& e, const design::ColumnFd& fd) {
+  j.key("lhs");
+  columns(j, e, fd.lhs);
+  j.key("rhs");
+  j.string(e.columns[fd.rhs]);
+  j.key("fd");
+  if (fd.origin == kNone) {
+    j.null();
+  } else {
+    j.number(fd.origin);
+  }
+}
+
+void proposal(Json& j, const Explanation& e, const design::Proposal& p) {
+  j.open_object();
+  j.key("made");
+  j.boolean(p.made);
+  if (p.made) {
+    j.key("schemas");
+    j.open_array();
+    for (const design::Columns& s : p.schemas) columns(j, e, s);
+    j.close_array();
+    j.key("lossless");
+    j.boolean(p.lossless);
+    j.key("preserving");
+    j.boolean(p.preserving);
+    j.key("all_in_form");
+    j.boolean(p.all_in_form);
+    j.key("input");
+    j.string(p.input);
+  }
+  j.close_object();
+}
+
+void design_fields(Json& j, const Explanation& e) {
+  if (e.design_left_out) {
+    j.key("design");
+    j.string("left_out");
+  }
+  if (!e.design) return;
+  const design::Design& d = *e.design;
+  j.key("preservation");
+  j.open_object();
+  j.key("decided");
+  j.boolean(d.preservation.decided);
+  if (d.preservation.decided) {
+    j.key("preserves");
+    j.boolean(d.preservation.preserves);
+    j.key("lost");
+    j.open_array();
+    for (const design::FdPreservation& lost : d.preservation.lost) {
+      j.open_object();
+      column_fd(j, e, lost.fd);
+      j.key("growth");
+      j.open_array();
+      for (const design::Growth& g : lost.growth) {
+        j.open_object();
+        j.key("schema");
+        j.number(g.schema + 1);
+        j.key("added");
+        columns(j, e, g.added);
+        j.close_object();
+      }
+      j.close_array();
+      j.key("reached");
+      columns(j, e, lost.reached);
+      j.close_object();
+    }
+    j.close_array();
+  }
+  j.close_object();
+  if (d.closure) {
+    j.key("closure");
+    j.open_object();
+    j.key("of");
+    names(j, *e.design_closure_of);
+    j.key("is");
+    columns(j, e, *d.closure);
+    j.key("unknown");
+    names(j, d.unknown_names);
+    j.close_object();
+  }
+  j.key("keys");
+  j.open_object();
+  j.key("complete");
+  j.boolean(d.keys.complete);
+  j.key("keys");
+  j.open_array();
+  for (const design::Columns& k : d.keys.keys) columns(j, e, k);
+  j.close_array();
+  j.key("prime");
+  columns(j, e, d.keys.prime);
+  j.close_object();
+  j.key("cover");
+  j.open_object();
+  j.key("decided");
+  j.boolean(d.cover.decided);
+  j.key("equivalent");
+  j.boolean(d.cover.equivalent);
+  j.key("fds");
+  j.open_array();
+  for (const design::ColumnFd& fd : d.cover.fds) {
+    j.open_object();
+    j.key("lhs");
+    columns(j, e, fd.lhs);
+    j.key("rhs");
+    j.string(e.columns[fd.rhs]);
+    j.close_object();
+  }
+  j.close_array();
+  j.close_object();
+  j.key("normal_forms");
+  j.open_array();
+  for (const design::SchemaForm& f : d.forms) {
+    j.open_object();
+    j.key("schema");
+    j.number(f.schema + 1);
+    j.key("decided");
+    j.boolean(f.decided);
+    if (f.decided) {
+      j.key("form");
+      j.string(design::form_name(f.form));
+      j.key("keys");
+      j.open_array();
+      for (const design::Columns& k : f.keys) columns(j, e, k);
+      j.close_array();
+      const design::Violation* v = f.second ? &*f.second : f.third ? &*f.third : f.bcnf ? &*f.bcnf : nullptr;
+      if (v != nullptr) {
+        j.key("violation");
+        j.open_object();
+        j.key("of");
+        j.string(f.second ? "2NF" : f.third ? "3NF" : "BCNF");
+        j.key("lhs");
+        columns(j, e, v->lhs);
+        j.key("rhs");
+        columns(j, e, v->rhs);
+        j.close_object();
+      }
+    }
+    j.close_object();
+  }
+  j.close_array();
+  if (d.third.made || d.bcnf.made || !d.third.why_not.empty() || !d.bcnf.why_not.empty()) {
+    j.key("proposals");
+    j.open_object();
+    j.key("3nf");
+    proposal(j, e, d.third);
+    j.key("bcnf");
+    proposal(j, e, d.bcnf);
+    j.close_object();
+  }
+}
+
 }  // namespace
 
 std::string render_json(const Explanation& e, const RenderOptions& options) {
@@ -124,6 +283,26 @@ std::string render_json(const Explanation& e, const RenderOptions& options) {
   j.number(kJsonVersion);
   j.key("file");
   j.string(options.file_name);
+  if (e.textbook) {
+    j.key("notation");
+    j.open_object();
+    j.key("textbook");
+    j.boolean(true);
+    j.key("converted");
+    j.string(e.textbook->zelkor_text);
+    j.key("renamed");
+    j.open_array();
+    for (const auto& [written, zelkor_name] : e.textbook->renamed) {
+      j.open_object();
+      j.key("from");
+      j.string(written);
+      j.key("to");
+      j.string(zelkor_name);
+      j.close_object();
+    }
+    j.close_array();
+    j.close_object();
+  }
 
   const Reading& r = e.reading;
   j.key("schemas");
@@ -242,6 +421,7 @@ std::string render_json(const Explanation& e, const RenderOptions& options) {
   certificate(j, e, options);
   j.key("checked");
   j.boolean(e.check.ok);
+  design_fields(j, e);
 
   j.key("chase");
   j.open_object();

@@ -2,9 +2,11 @@
 #include <set>
 
 #include "explain/render.h"
-#include "explain/utf8.h"
+#include "notation/utf8.h"
 
 namespace zelkor::explain {
+
+using notation::utf8_length;
 
 namespace {
 
@@ -59,6 +61,7 @@ class Text {
   Text(const Explanation& e, const RenderOptions& o) : e_(e), o_(o) {}
 
   std::string render() {
+    textbook();
     input_as_read();
     warnings();
     if (e_.format_error()) {
@@ -68,6 +71,7 @@ class Text {
     }
     chase();
     certificate();
+    design();
     corrected();
     verdict();
     return std::move(out_);
@@ -112,6 +116,22 @@ class Text {
     if (left == 0) return;
     line(std::string("  ") + t("... and ", "... és még ") + std::to_string(left) +
          t(" more (--format json lists them all)", " (a --format json mindet felsorolja)"));
+  }
+
+  void textbook() {
+    if (!e_.textbook) return;
+    line(t("Read in textbook notation, and written in zelkor's format as:",
+           "Tankönyvi jelölésben olvasva, zelkor formátumában így:"));
+    std::size_t begin = 0;
+    const std::string& text = e_.textbook->zelkor_text;
+    while (begin < text.size()) {
+      const std::size_t end = text.find('\n', begin);
+      line("    " + text.substr(begin, end - begin));
+      begin = end + 1;
+    }
+    for (const auto& [written, zelkor_name] : e_.textbook->renamed)
+      line("  " + written + t(" is written ", " írásmódja: ") + zelkor_name);
+    line();
   }
 
   void input_as_read() {
@@ -350,6 +370,173 @@ class Text {
                                  "vetületek összekapcsolásában, a relációban nincs."));
   }
 
+  std::string columns_text(const design::Columns& columns) const {
+    std::string out;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      if (k != 0) out += ", ";
+      out += shown(e_.columns[columns[k]]);
+    }
+    return out.empty() ? std::string("\u2205") : out;
+  }
+
+  std::string set_text(const design::Columns& columns) const { return "{" + columns_text(columns) + "}"; }
+
+  std::string fd_of(const design::ColumnFd& fd) const {
+    std::string text = columns_text(fd.lhs) + " -> " + shown(e_.columns[fd.rhs]);
+    if (fd.origin != kNone) return text + " (F" + std::to_string(fd.origin + 1) + ")";
+    return text + t(" (through names of no schema)", " (csak függőségben szereplő neveken át)");
+  }
+
+  std::string schema_text(std::size_t s) const {
+    return "R" + std::to_string(s + 1) + " (" + listed(e_.reading.schemas[s]) + ")";
+  }
+
+  void design() {
+    if (e_.design_left_out) {
+      line();
+      paragraph(t("Dependency preservation, keys and normal forms are left out: the input is larger than the "
+                  "design analysis takes by default (--design runs it).",
+                  "A függőségőrzés, a kulcsok és a normálformák kimaradnak: a bemenet nagyobb, mint amit a "
+                  "tervezési elemzés alapból vállal (a --design lefuttatja)."));
+      return;
+    }
+    if (!e_.design) return;
+    const design::Design& d = *e_.design;
+    if (e_.columns.size() > e_.universe)
+      paragraph(std::string("\n") + t("The names only FDs mention are no attributes of the relation: the answers "
+                                      "below are about what the FDs imply over the universe.",
+                                      "A csak függőségekben szereplő nevek nem attribútumai a relációnak: az alábbi "
+                                      "válaszok arról szólnak, mit következtetnek a függőségek a univerzumon."));
+    preservation(d);
+    keys(d);
+    cover(d);
+    forms(d);
+    repairs(d);
+  }
+
+  void preservation(const design::Design& d) {
+    line();
+    line(t("Dependency preservation", "Függőségőrzés"));
+    const design::Preservation& p = d.preservation;
+    if (!p.decided) {
+      paragraph(std::string("  ") + t("Left out: it takes more work than allowed for an input this large.",
+                                      "Kimarad: több munka lenne, mint amennyi ekkora bemenetre jut."));
+      return;
+    }
+    if (p.preserves) {
+      paragraph(std::string("  ") + t("Every FD follows from the FDs that hold on the schemas: the decomposition "
+                                      "preserves the dependencies.",
+                                      "Minden függőség következik a sémákon érvényes függőségekből: a felbontás "
+                                      "függőségőrző."));
+      return;
+    }
+    for (const design::FdPreservation& lost : p.lost) {
+      line("  " + std::string(t("Lost: ", "Elveszett: ")) + fd_of(lost.fd));
+      const std::string lacks = set_text(lost.reached) + t(" lacks ", " nem tartalmazza ezt: ") +
+                                shown(e_.columns[lost.fd.rhs]) + ".";
+      if (lost.growth.empty()) {
+        paragraph(std::string("    ") + t("From ", "Ebből indulva: ") + set_text(lost.fd.lhs) +
+                  t(" no schema adds anything: ", " egyik séma sem ad hozzá semmit: ") + lacks);
+        continue;
+      }
+      line(std::string("    ") + t("Growing ", "A ") + set_text(lost.fd.lhs) +
+           t(" by each schema's FDs:", " bővítése a sémák függőségeivel:"));
+      for (const design::Growth& g : lost.growth)
+        line("      " + schema_text(g.schema) + t(" adds ", " hozzáadja: ") + columns_text(g.added));
+      paragraph(std::string("    ") + t("No schema adds more: ", "Több nem jön hozzá: ") + lacks);
+    }
+    paragraph(std::string("  ") + t("The decomposition does not preserve the dependencies.",
+                                    "A felbontás nem függőségőrző."));
+  }
+
+  void keys(const design::Design& d) {
+    line();
+    if (d.closure) {
+      line(std::string(t("Closure of ", "A lezárt: ")) + "{" + listed(*e_.design_closure_of) + "}+ = " +
+           set_text(*d.closure));
+      for (const std::string& name : d.unknown_names)
+        line(std::string("  ") + shown(name) + t(" is no name of the input", " nem név a bemenetben"));
+    }
+    std::string keys;
+    for (const design::Columns& k : d.keys.keys) keys += (keys.empty() ? "" : ", ") + set_text(k);
+    paragraph(std::string(t("Candidate keys of the universe: ", "A univerzum kulcsai: ")) + keys +
+              (d.keys.complete ? "" : t(" (the search stopped at its limit: there may be more)",
+                                        " (a keresés elérte a korlátját: lehet több is)")));
+    line(std::string("  ") + t("Prime names: ", "Elsődleges attribútumok: ") + columns_text(d.keys.prime));
+  }
+
+  void cover(const design::Design& d) {
+    line();
+    if (!d.cover.decided) {
+      line(t("Minimal cover: left out (too much work).", "Minimális fedés: kimarad (túl sok munka)."));
+      return;
+    }
+    paragraph(t("Minimal cover (one right-side name each, no needless left-side name, no FD the others imply)",
+                "Minimális fedés (egy-egy jobb oldali név, nincs fölösleges bal oldali név, nincs a többiből "
+                "következő függőség)"));
+    for (const design::ColumnFd& fd : d.cover.fds)
+      line("  " + columns_text(fd.lhs) + " -> " + shown(e_.columns[fd.rhs]));
+    if (d.cover.fds.empty()) line(std::string("  ") + t("(none)", "(nincs)"));
+    if (d.cover.equivalent)
+      line(std::string("  ") + t("Checked: it implies the FDs given, and they imply it.",
+                                 "Ellenőrizve: következik belőle minden megadott függőség, és fordítva."));
+  }
+
+  void forms(const design::Design& d) {
+    line();
+    line(t("Normal forms", "Normálformák"));
+    for (const design::SchemaForm& f : d.forms) {
+      if (f.schema >= o_.shown_items) {
+        more(d.forms.size() - o_.shown_items);
+        break;
+      }
+      if (!f.decided) {
+        line("  " + schema_text(f.schema) + ": " +
+             t("too wide to decide (", "túl széles ahhoz, hogy eldöntsük (") + std::to_string(f.width) +
+             t(" names)", " név)"));
+        continue;
+      }
+      std::string text = "  " + schema_text(f.schema) + ": " + design::form_name(f.form);
+      const design::Violation* v = f.second ? &*f.second : f.third ? &*f.third : f.bcnf ? &*f.bcnf : nullptr;
+      const char* next = f.second ? "2NF" : f.third ? "3NF" : "BCNF";
+      if (v != nullptr)
+        text += std::string(t(", not ", ", nem ")) + next + ": " + columns_text(v->lhs) + " -> " + columns_text(v->rhs);
+      line(text);
+      std::string keys;
+      for (const design::Columns& k : f.keys) keys += (keys.empty() ? "" : ", ") + set_text(k);
+      line(std::string("      ") + t("keys: ", "kulcsok: ") + keys);
+    }
+  }
+
+  void proposal(const design::Proposal& p, const char* title_en, const char* title_hu, const char* option) {
+    line();
+    if (!p.made) {
+      line(std::string(t(title_en, title_hu)) + t(": could not be made (a schema too wide, or too much work).",
+                                                   ": nem készült el (túl széles séma vagy túl sok munka)."));
+      return;
+    }
+    line(t(title_en, title_hu));
+    for (std::size_t k = 0; k < p.schemas.size(); ++k) line("  " + columns_text(p.schemas[k]));
+    paragraph(std::string("  ") + t("Checked: ", "Ellenőrizve: ") +
+              (p.lossless ? t("lossless by the chase", "a táblázat szerint veszteségmentes")
+                          : t("NOT lossless by the chase", "a táblázat szerint NEM veszteségmentes")) +
+              "; " +
+              (p.preserving ? t("it preserves the dependencies", "függőségőrző")
+                            : t("it does not preserve the dependencies", "nem függőségőrző")) +
+              "; " +
+              (p.all_in_form ? t("every schema in the form", "minden séma ebben a normálformában van")
+                             : t("not every schema could be shown in the form",
+                                 "nem minden sémáról mutatható ki a normálforma")) +
+              ". " + t("As a zelkor input: ", "zelkor-bemenetként: ") + option);
+  }
+
+  void repairs(const design::Design& d) {
+    if (!d.third.made && !d.bcnf.made && d.third.why_not.empty() && d.bcnf.why_not.empty()) return;
+    proposal(d.third, "A 3NF synthesis (lossless and dependency-preserving)",
+             "3NF szintézis (veszteségmentes és függőségőrző)", "--propose 3nf");
+    proposal(d.bcnf, "A BCNF decomposition (lossless)", "BCNF felbontás (veszteségmentes)", "--propose bcnf");
+  }
+
   void corrected() {
     if (!e_.corrected) return;
     line();
@@ -380,6 +567,9 @@ class Text {
     line(std::string(t("Verdict: ", "Eredmény: ")) +
          (e_.lossless ? t("lossless", "veszteségmentes") : t("not lossless", "nem veszteségmentes")) + "  (zelkor: " +
          verdict_line(e_.lossless) + ")");
+    if (e_.design && e_.design->preservation.decided)
+      line(std::string(t("Dependencies: ", "Függőségek: ")) +
+           (e_.design->preservation.preserves ? t("preserved", "megőrizve") : t("not preserved", "nem őrződnek meg")));
   }
 
   const Explanation& e_;

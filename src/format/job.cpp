@@ -1,5 +1,7 @@
 #include "format/job.h"
 
+#include "format/char_class.h"
+
 namespace zelkor {
 
 void read_input(TextInput& in, Decomposition& decomposition, FdList& fds) {
@@ -21,6 +23,29 @@ TextOutput& write_report(TextOutput& out, const Decomposition& decomposition, co
   line_end(out << fds);
   if (out.clean()) line_end(out.write(verdict() ? kLossless : kNotLossless));
   return out;
+}
+
+std::string input_text(const Decomposition& decomposition, const FdList& fds) {
+  auto joined = [](std::string& out, const AttributeList& names) {
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (k != 0) out += kComma;
+      out += names[k];
+    }
+  };
+  std::string text;
+  for (const AttributeList& schema : decomposition) {
+    joined(text, schema);
+    text += kLineFeed;
+  }
+  text += kLineFeed;
+  for (const Fd& fd : fds) {
+    joined(text, fd.lhs);
+    text += kArrowTail;
+    text += kArrowHead;
+    joined(text, fd.rhs);
+    text += kLineFeed;
+  }
+  return text;
 }
 
 TextOutput& write_report(TextOutput& out, const Decomposition& decomposition, const FdList& fds, bool lossless) {

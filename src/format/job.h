@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "format/reader.h"
 #include "format/text_input.h"
@@ -36,6 +37,13 @@ void read_input(TextInput& in, Decomposition& decomposition, FdList& fds, InputO
 //   (A,B) (B,E), B -> E, lossless  ->  "A,B\nB,E\n\nB->E\n\nveszteségmentes\n"
 TextOutput& write_report(TextOutput& out, const Decomposition& decomposition, const FdList& fds,
                          const std::function<bool()>& verdict);
+
+// The objects as an input file that reads back as them (LF line ends): the
+// schemas, an empty line, the FDs. (A schema of the lone empty name after the
+// first writes as an empty line, which would end the schema section.)
+//
+//   (A,B) (B,C), B -> C  ->  "A,B\nB,C\n\nB->C\n"
+std::string input_text(const Decomposition& decomposition, const FdList& fds);
 
 // The same with the verdict known.
 TextOutput& write_report(TextOutput& out, const Decomposition& decomposition, const FdList& fds, bool lossless);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 
 #include "explain/explanation.h"
 #include "explain/render.h"
+#include "format/job.h"
+#include "notation/textbook.h"
 
 namespace {
 
@@ -36,19 +39,32 @@ constexpr const char* kHelp =
     "decomposition is lossless: the input as read, reading warnings, the chase\n"
     "step by step, a checked certificate, the verdict.\n"
     "\n"
-    "  --format text|json  output format (default text, UTF-8)\n"
+    "  --format text|json|latex  output format (default text, UTF-8)\n"
     "  --lang en|hu        language (default from LC_ALL, LC_MESSAGES, LANG)\n"
     "  --steps             show the chase step by step, whatever its size\n"
     "  --no-steps          never show it\n"
     "  --full              run the chase shown to its end, past the first all-'a' row\n"
+    "  --design            the design analysis (preservation, keys, cover, normal\n"
+    "                      forms, repairs) whatever the input's size\n"
+    "  --no-design         never it\n"
+    "  --closure A,B       also the closure of these names\n"
+    "  --propose 3nf|bcnf  print only a checked repair, as a zelkor input\n"
+    "  --notation zelkor|textbook  how INPUT is written (default zelkor's format)\n"
+    "  --emit-input        print only INPUT in zelkor's format\n"
     "  --strict            any reading warning is trouble (status 2)\n"
     "  --quiet             write nothing on standard output; the status tells\n"
     "  --help, --version\n"
     "\n"
     "Exit status: 0 lossless, 1 not lossless, 2 trouble, 3 out of memory.\n";
 
+enum class Format { kText, kJson, kLatex };
+
 struct Options {
-  bool json = false;
+  Format format = Format::kText;
+  bool textbook = false;
+  bool emit_input = false;
+  std::optional<std::string> closure;
+  std::optional<std::string> propose;
   std::optional<zelkor::explain::Lang> lang;
   zelkor::explain::ExplainOptions explain;
   bool strict = false;
@@ -91,7 +107,9 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
     }
     std::string value;
     const std::size_t equals = arg.find('=');
-    const bool takes_value = arg.rfind("--format", 0) == 0 || arg.rfind("--lang", 0) == 0;
+    bool takes_value = false;
+    for (const char* option : {"--format", "--lang", "--closure", "--propose", "--notation"})
+      takes_value = takes_value || arg == option || arg.rfind(std::string(option) + "=", 0) == 0;
     if (takes_value) {
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
@@ -111,8 +129,20 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
       std::printf("%s\n", kVersion);
       return std::fflush(stdout) == 0 ? 0 : kTrouble;
     }
-    if (arg == "--format" && (value == "text" || value == "json")) {
-      options.json = value == "json";
+    if (arg == "--format" && (value == "text" || value == "json" || value == "latex")) {
+      options.format = value == "json" ? Format::kJson : value == "latex" ? Format::kLatex : Format::kText;
+    } else if (arg == "--notation" && (value == "zelkor" || value == "textbook")) {
+      options.textbook = value == "textbook";
+    } else if (arg == "--propose" && (value == "3nf" || value == "bcnf")) {
+      options.propose = value;
+    } else if (arg == "--closure") {
+      options.closure = value;
+    } else if (arg == "--emit-input") {
+      options.emit_input = true;
+    } else if (arg == "--design") {
+      options.explain.design = zelkor::explain::ExplainOptions::DesignRun::kOn;
+    } else if (arg == "--no-design") {
+      options.explain.design = zelkor::explain::ExplainOptions::DesignRun::kOff;
     } else if (arg == "--lang" && (value == "en" || value == "hu")) {
       options.lang = value == "hu" ? zelkor::explain::Lang::kHungarian : zelkor::explain::Lang::kEnglish;
     } else if (arg == "--steps") {
@@ -163,6 +193,73 @@ std::optional<std::string> slurp(const std::string& path) {
   return bytes;
 }
 
+// Writes `out` on standard output; false after saying why not.
+bool write_out(const std::string& out) {
+  errno = 0;
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    trouble(std::string("cannot write standard output: ") + std::strerror(errno != 0 ? errno : EIO));
+    return false;
+  }
+  return true;
+}
+
+// The names of --closure: comma-separated, blanks around them dropped;
+// written as zelkor writes them when the input was in textbook notation.
+zelkor::AttributeList closure_names(const std::string& text, const zelkor::notation::TextbookInput* textbook) {
+  zelkor::AttributeList names;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find(',', begin), text.size());
+    std::string name = text.substr(begin, end - begin);
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (textbook != nullptr)
+      for (const auto& [written, zelkor_name] : textbook->renamed)
+        if (written == name) name = zelkor_name;
+    names.push_back(name);
+    if (end >= text.size()) break;
+    begin = end + 1;
+  }
+  return names;
+}
+
+// --emit-input: the input in zelkor's format, as read (and, from textbook
+// notation, each name written otherwise noted on standard error).
+bool emit_input(const std::string& bytes, const zelkor::notation::TextbookInput* textbook,
+                const zelkor::explain::RenderOptions& render) {
+  const zelkor::explain::Reading reading = zelkor::explain::read_for_explaining(bytes);
+  if (reading.format_error) {
+    zelkor::explain::Explanation e;
+    e.reading = reading;
+    trouble(zelkor::explain::format_error_line(e, render));
+    return false;
+  }
+  if (textbook != nullptr)
+    for (const auto& [written, zelkor_name] : textbook->renamed)
+      std::fprintf(stderr, "zelkor-explain: note: %s is written %s\n", written.c_str(), zelkor_name.c_str());
+  return write_out(zelkor::input_text(reading.schemas, reading.fds));
+}
+
+// --propose: only the repair, checked, as a zelkor input.
+int propose(const zelkor::explain::Explanation& e, const std::string& form, const zelkor::explain::RenderOptions& render,
+            bool quiet) {
+  if (e.format_error()) {
+    trouble(zelkor::explain::format_error_line(e, render));
+    return kTrouble;
+  }
+  const zelkor::design::Proposal& p = form == "3nf" ? e.design->third : e.design->bcnf;
+  if (!p.made) {
+    trouble("no " + std::string(form == "3nf" ? "3NF synthesis" : "BCNF decomposition") + ": " +
+            (p.why_not == "too_wide" ? "a schema is too wide to decide its normal form" : "too much work"));
+    return kTrouble;
+  }
+  if (!p.lossless || (form == "3nf" && !p.preserving)) {
+    trouble("internal error: the proposal failed its check");
+    return kTrouble;
+  }
+  return quiet || write_out(p.input) ? 0 : kTrouble;
+}
+
 int run(int argc, char** argv) {
   Options options;
   if (const std::optional<int> status = parse(argc, argv, options)) return *status;
@@ -176,14 +273,31 @@ int run(int argc, char** argv) {
     trouble("cannot read " + render.file_name + ": " + std::strerror(errno));
     return kTrouble;
   }
-  const zelkor::explain::Explanation e = zelkor::explain::explain(std::move(*bytes), options.explain);
-  if (!options.quiet) {
-    const std::string out = options.json ? zelkor::explain::render_json(e, render) : zelkor::explain::render_text(e, render);
-    errno = 0;
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-      trouble(std::string("cannot write standard output: ") + std::strerror(errno != 0 ? errno : EIO));
+  std::optional<zelkor::notation::TextbookInput> textbook;
+  if (options.textbook) {
+    textbook = zelkor::notation::read_textbook(*bytes);
+    if (!textbook->ok) {
+      trouble(render.file_name + (textbook->error_line != 0 ? ":" + std::to_string(textbook->error_line) : "") +
+              ": textbook notation: " + textbook->error);
       return kTrouble;
     }
+    *bytes = textbook->zelkor_text;
+  }
+  if (options.emit_input) return emit_input(*bytes, textbook ? &*textbook : nullptr, render) ? 0 : kTrouble;
+  if (options.closure) options.explain.design_options.closure_of = closure_names(*options.closure, textbook ? &*textbook : nullptr);
+  if (options.propose) {
+    options.explain.design = zelkor::explain::ExplainOptions::DesignRun::kOn;
+    options.explain.design_options.repair = zelkor::design::DesignOptions::Repair::kAlways;
+    options.explain.steps = zelkor::explain::ExplainOptions::Steps::kOff;
+  }
+  zelkor::explain::Explanation e = zelkor::explain::explain(std::move(*bytes), options.explain);
+  e.textbook = std::move(textbook);
+  if (options.propose) return propose(e, *options.propose, render, options.quiet);
+  if (!options.quiet) {
+    const std::string out = options.format == Format::kJson    ? zelkor::explain::render_json(e, render)
+                            : options.format == Format::kLatex ? zelkor::explain::render_latex(e, render)
+                                                               : zelkor::explain::render_text(e, render);
+    if (!write_out(out)) return kTrouble;
   }
   if (e.format_error()) {
     trouble(zelkor::explain::format_error_line(e, render));

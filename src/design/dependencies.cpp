@@ -1,0 +1,324 @@
+// The FDs over the universe, closures, preservation, keys and the minimal
+// cover.
+#include <algorithm>
+#include <set>
+
+#include "chase/closure.h"
+#include "design/design.h"
+
+namespace zelkor::design {
+
+namespace {
+
+bool contains(const Columns& set, Index c) { return std::binary_search(set.begin(), set.end(), c); }
+
+// FDs with one right-side column, in flat lists, for a Closure over them.
+struct FlatFds {
+  chase::FlatLists lhs;
+  chase::FlatLists rhs;
+
+  explicit FlatFds(const std::vector<ColumnFd>& fds) {
+    for (const ColumnFd& fd : fds) {
+      for (Index c : fd.lhs) lhs.add(c);
+      lhs.close_list();
+      rhs.add(fd.rhs);
+      rhs.close_list();
+    }
+  }
+};
+
+void sort_unique(std::vector<ColumnFd>& fds) {
+  std::sort(fds.begin(), fds.end(), [](const ColumnFd& a, const ColumnFd& b) {
+    if (a.rhs != b.rhs) return a.rhs < b.rhs;
+    if (a.lhs != b.lhs) return a.lhs < b.lhs;
+    return a.origin < b.origin;
+  });
+  fds.erase(std::unique(fds.begin(), fds.end(),
+                        [](const ColumnFd& a, const ColumnFd& b) { return a.rhs == b.rhs && a.lhs == b.lhs; }),
+            fds.end());
+}
+
+}  // namespace
+
+std::vector<Columns> schema_columns(const CompiledFds& input) {
+  std::vector<Columns> schemas;
+  for (Index row = 0; row < input.rows(); ++row) {
+    Columns s(input.schema(row).begin(), input.schema(row).end());
+    std::sort(s.begin(), s.end());
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+    schemas.push_back(std::move(s));
+  }
+  return schemas;
+}
+
+UniverseFds universe_fds(const CompiledFds& input, std::size_t most) {
+  UniverseFds result;
+  std::vector<ColumnFd> fds;
+  for (Index f = 0; f < input.fds_read(); ++f) {
+    const Columns lhs(input.lhs_read(f).begin(), input.lhs_read(f).end());
+    for (Index a : input.rhs_read(f))
+      if (!contains(lhs, a)) fds.push_back(ColumnFd{lhs, a, f});
+  }
+  sort_unique(fds);
+  // Resolution on each name of no schema: X->z and zW->A give XW->A; then
+  // every FD that holds z goes.
+  for (Index z = input.universe(); z < input.columns(); ++z) {
+    std::vector<ColumnFd> in;
+    std::vector<ColumnFd> out;
+    std::vector<ColumnFd> rest;
+    for (ColumnFd& fd : fds) {
+      if (fd.rhs == z) {
+        in.push_back(std::move(fd));
+      } else if (contains(fd.lhs, z)) {
+        out.push_back(std::move(fd));
+      } else {
+        rest.push_back(std::move(fd));
+      }
+    }
+    for (const ColumnFd& o : out) {
+      for (const ColumnFd& i : in) {
+        Columns lhs;
+        std::set_union(o.lhs.begin(), o.lhs.end(), i.lhs.begin(), i.lhs.end(), std::back_inserter(lhs));
+        lhs.erase(std::remove(lhs.begin(), lhs.end(), z), lhs.end());
+        if (contains(lhs, o.rhs)) continue;
+        rest.push_back(ColumnFd{std::move(lhs), o.rhs, kNone});
+        result.derived_any = true;
+      }
+    }
+    fds = std::move(rest);
+    sort_unique(fds);
+    if (fds.size() > most) {
+      result.complete = false;
+      break;
+    }
+  }
+  // What is left over names of no schema (when resolution stopped) goes.
+  std::erase_if(fds, [&](const ColumnFd& fd) {
+    return fd.rhs >= input.universe() ||
+           std::any_of(fd.lhs.begin(), fd.lhs.end(), [&](Index c) { return c >= input.universe(); });
+  });
+  result.fds = std::move(fds);
+  return result;
+}
+
+Columns closure_over_universe(const CompiledFds& input, const Columns& start) {
+  chase::Closure closure(input);
+  closure.start(start);
+  closure.grow_all();
+  Columns result;
+  for (Index c : closure.members())
+    if (c < input.universe()) result.push_back(c);
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+Preservation test_preservation(const CompiledFds& input, const std::vector<Columns>& schemas, const UniverseFds& fds,
+                               std::uint64_t budget) {
+  Preservation result;
+  chase::Closure closure(input);
+  std::vector<std::uint64_t> in_z(input.columns(), 0);
+  std::uint64_t epoch = 0;
+  std::uint64_t work = 0;
+  // FDs with one left side are tested together: Z grows once for them all.
+  std::vector<std::size_t> order(fds.fds.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return fds.fds[a].lhs < fds.fds[b].lhs; });
+  for (std::size_t i = 0; i < order.size();) {
+    const Columns& lhs = fds.fds[order[i]].lhs;
+    std::size_t j = i;
+    while (j < order.size() && fds.fds[order[j]].lhs == lhs) ++j;
+    ++epoch;
+    Columns z = lhs;
+    for (Index c : z) in_z[c] = epoch;
+    std::vector<Growth> growth;
+    auto all_in = [&] {
+      for (std::size_t k = i; k < j; ++k)
+        if (in_z[fds.fds[order[k]].rhs] != epoch) return false;
+      return true;
+    };
+    bool changed = true;
+    while (changed && !all_in()) {
+      changed = false;
+      for (Index s = 0; s < schemas.size(); ++s) {
+        const Columns& schema = schemas[s];
+        Columns start;
+        for (Index c : schema)
+          if (in_z[c] == epoch) start.push_back(c);
+        work += schema.size();
+        const std::uint64_t before = closure.work();
+        closure.start(start);
+        closure.grow_all();
+        work += closure.work() - before;
+        if (work > budget) return result;
+        Columns added;
+        for (Index c : schema)
+          if (in_z[c] != epoch && closure.contains(c)) added.push_back(c);
+        if (added.empty()) continue;
+        for (Index c : added) {
+          in_z[c] = epoch;
+          z.push_back(c);
+        }
+        growth.push_back(Growth{s, std::move(added)});
+        changed = true;
+      }
+    }
+    std::sort(z.begin(), z.end());
+    for (std::size_t k = i; k < j; ++k) {
+      ++result.checked;
+      const ColumnFd& fd = fds.fds[order[k]];
+      if (in_z[fd.rhs] == epoch) continue;
+      result.lost.push_back(FdPreservation{fd, false, growth, z});
+    }
+    i = j;
+  }
+  std::sort(result.lost.begin(), result.lost.end(), [](const FdPreservation& a, const FdPreservation& b) {
+    return a.fd.origin < b.fd.origin || (a.fd.origin == b.fd.origin && a.fd.rhs < b.fd.rhs);
+  });
+  result.decided = true;
+  result.preserves = result.lost.empty();
+  return result;
+}
+
+Keys candidate_keys(const CompiledFds& input, const UniverseFds& fds, std::size_t most, std::uint64_t budget) {
+  Keys result;
+  chase::Closure closure(input);
+  const Index universe = input.universe();
+  std::uint64_t work = 0;
+  bool over = false;
+  auto superkey = [&](const Columns& set) {
+    const std::uint64_t before = closure.work();
+    closure.start(set);
+    Columns targets(universe);
+    for (Index c = 0; c < universe; ++c) targets[c] = c;
+    const bool covers = closure.grow_until(targets);
+    work += closure.work() - before + universe;
+    over = over || work > budget;
+    return covers;
+  };
+  auto minimize = [&](Columns set) {
+    for (std::size_t k = 0; k < set.size() && !over;) {
+      Columns smaller = set;
+      smaller.erase(smaller.begin() + static_cast<std::ptrdiff_t>(k));
+      if (superkey(smaller)) {
+        set = std::move(smaller);
+      } else {
+        ++k;
+      }
+    }
+    return set;
+  };
+  Columns all(universe);
+  for (Index c = 0; c < universe; ++c) all[c] = c;
+  result.keys.push_back(minimize(all));
+  // Lucchesi and Osborn: every key is found from another one and an FD
+  // X->A as a key within X ∪ (K - A).
+  for (std::size_t k = 0; k < result.keys.size() && !over; ++k) {
+    for (const ColumnFd& fd : fds.fds) {
+      if (!contains(result.keys[k], fd.rhs)) continue;
+      Columns s;
+      std::set_union(fd.lhs.begin(), fd.lhs.end(), result.keys[k].begin(), result.keys[k].end(), std::back_inserter(s));
+      s.erase(std::remove(s.begin(), s.end(), fd.rhs), s.end());
+      const bool known = std::any_of(result.keys.begin(), result.keys.end(), [&](const Columns& key) {
+        return std::includes(s.begin(), s.end(), key.begin(), key.end());
+      });
+      work += result.keys.size();
+      if (known) continue;
+      Columns key = minimize(std::move(s));
+      if (over) break;
+      result.keys.push_back(std::move(key));
+      if (result.keys.size() >= most) {
+        over = true;
+        break;
+      }
+    }
+  }
+  result.complete = !over && fds.complete;
+  if (over) result.keys.resize(std::min(result.keys.size(), most));
+  std::sort(result.keys.begin(), result.keys.end(),
+            [](const Columns& a, const Columns& b) { return a.size() < b.size() || (a.size() == b.size() && a < b); });
+  std::set<Index> prime;
+  for (const Columns& key : result.keys) prime.insert(key.begin(), key.end());
+  result.prime.assign(prime.begin(), prime.end());
+  return result;
+}
+
+Cover minimal_cover(const CompiledFds& input, const UniverseFds& fds, std::uint64_t budget) {
+  Cover result;
+  std::vector<ColumnFd> cover = fds.fds;
+  chase::Closure under_fds(input);
+  std::uint64_t work = 0;
+  // No left-side name that the rest of the left side makes needless.
+  for (ColumnFd& fd : cover) {
+    for (std::size_t k = 0; k < fd.lhs.size();) {
+      Columns smaller = fd.lhs;
+      smaller.erase(smaller.begin() + static_cast<std::ptrdiff_t>(k));
+      const std::uint64_t before = under_fds.work();
+      under_fds.start(smaller);
+      const Index target = fd.rhs;
+      const bool follows = under_fds.grow_until(std::span<const Index>(&target, 1));
+      work += under_fds.work() - before;
+      if (work > budget) return result;
+      if (follows) {
+        fd.lhs = std::move(smaller);
+      } else {
+        ++k;
+      }
+    }
+  }
+  sort_unique(cover);
+  // No FD that the others imply.
+  {
+    const FlatFds flat(cover);
+    chase::Closure under_cover(input.columns(), flat.lhs, flat.rhs);
+    std::vector<ColumnFd> kept;
+    for (Index f = 0; f < cover.size(); ++f) {
+      const std::uint64_t before = under_cover.work();
+      under_cover.start(cover[f].lhs, f);
+      const Index target = cover[f].rhs;
+      const bool redundant = under_cover.grow_until(std::span<const Index>(&target, 1));
+      work += under_cover.work() - before;
+      if (work > budget) return result;
+      if (redundant) {
+        under_cover.disable(f);
+      } else {
+        kept.push_back(cover[f]);
+      }
+    }
+    cover = std::move(kept);
+  }
+  // The check: the cover implies every FD over the universe, and each of its
+  // FDs follows from the FDs given.
+  const FlatFds flat(cover);
+  chase::Closure under_cover(input.columns(), flat.lhs, flat.rhs);
+  bool equivalent = true;
+  for (const ColumnFd& fd : fds.fds) {
+    under_cover.start(fd.lhs);
+    const Index target = fd.rhs;
+    equivalent = equivalent && under_cover.grow_until(std::span<const Index>(&target, 1));
+  }
+  for (const ColumnFd& fd : cover) {
+    under_fds.start(fd.lhs);
+    const Index target = fd.rhs;
+    equivalent = equivalent && under_fds.grow_until(std::span<const Index>(&target, 1));
+  }
+  std::sort(cover.begin(), cover.end(), [](const ColumnFd& a, const ColumnFd& b) {
+    return a.lhs < b.lhs || (a.lhs == b.lhs && a.rhs < b.rhs);
+  });
+  result.fds = std::move(cover);
+  result.equivalent = equivalent;
+  result.decided = true;
+  return result;
+}
+
+const char* form_name(NormalForm form) {
+  switch (form) {
+    case NormalForm::kFirst: return "1NF";
+    case NormalForm::kSecond: return "2NF";
+    case NormalForm::kThird: return "3NF";
+    case NormalForm::kBoyceCodd: return "BCNF";
+  }
+  return "?";
+}
+
+}  // namespace zelkor::design

@@ -1,0 +1,123 @@
+// Repairs: a 3NF synthesis (lossless and dependency-preserving) and a BCNF
+// decomposition (lossless), each checked by the chase and the preservation
+// test before it is offered, and written as a zelkor input.
+#include <algorithm>
+#include <map>
+
+#include "chase/calculate.h"
+#include "design/design.h"
+#include "format/job.h"
+
+namespace zelkor::design {
+
+namespace {
+
+// Drops every schema contained in another (and repeats).
+void drop_contained(std::vector<Columns>& schemas) {
+  std::sort(schemas.begin(), schemas.end(), [](const Columns& a, const Columns& b) {
+    return a.size() > b.size() || (a.size() == b.size() && a < b);
+  });
+  std::vector<Columns> kept;
+  for (Columns& s : schemas) {
+    const bool inside = std::any_of(kept.begin(), kept.end(), [&](const Columns& k) {
+      return std::includes(k.begin(), k.end(), s.begin(), s.end());
+    });
+    if (!inside) kept.push_back(std::move(s));
+  }
+  schemas = std::move(kept);
+}
+
+// Checks a proposal: the chase on its schemas with the FDs as given, and the
+// preservation test; and writes it as an input file.
+void check(Proposal& p, const CompiledFds& input, const FdList& fds, std::size_t widest, std::uint64_t budget,
+           NormalForm wanted) {
+  Decomposition schemas;
+  for (const Columns& s : p.schemas) {
+    AttributeList names;
+    for (Index c : s) names.emplace_back(input.name(c));
+    schemas.push_back(std::move(names));
+  }
+  p.lossless = calculate(schemas, fds);
+  const CompiledFds proposed(schemas, fds);
+  const UniverseFds proposed_fds = universe_fds(proposed, 10 * fds.size() + 1000);
+  const Preservation preservation = test_preservation(proposed, schema_columns(proposed), proposed_fds, budget);
+  p.preserving = preservation.decided && preservation.preserves;
+  std::uint64_t forms_budget = budget;
+  const std::vector<SchemaForm> forms = normal_forms(proposed, schema_columns(proposed), widest, forms_budget);
+  p.all_in_form = std::all_of(forms.begin(), forms.end(),
+                              [&](const SchemaForm& f) { return f.decided && f.form >= wanted; });
+  p.input = input_text(schemas, fds);
+  p.made = true;
+}
+
+}  // namespace
+
+Proposal synthesize_third(const CompiledFds& input, const FdList& fds, const Cover& cover, const Keys& keys,
+                          std::uint64_t budget) {
+  Proposal p;
+  if (!cover.decided) {
+    p.why_not = "cover";
+    return p;
+  }
+  if (keys.keys.empty()) {
+    p.why_not = "keys";
+    return p;
+  }
+  // One schema per left side of the cover, with all its right sides.
+  std::map<Columns, Columns> by_lhs;
+  for (const ColumnFd& fd : cover.fds) by_lhs[fd.lhs].push_back(fd.rhs);
+  std::vector<Columns> schemas;
+  for (auto& [lhs, rhs] : by_lhs) {
+    Columns s = lhs;
+    s.insert(s.end(), rhs.begin(), rhs.end());
+    std::sort(s.begin(), s.end());
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+    schemas.push_back(std::move(s));
+  }
+  // And a key of the universe, unless some schema holds one already.
+  const Columns& key = keys.keys.front();
+  const bool has_key = std::any_of(schemas.begin(), schemas.end(), [&](const Columns& s) {
+    return std::includes(s.begin(), s.end(), key.begin(), key.end());
+  });
+  if (!has_key) schemas.push_back(key);
+  drop_contained(schemas);
+  p.schemas = std::move(schemas);
+  check(p, input, fds, 20, budget, NormalForm::kThird);
+  return p;
+}
+
+Proposal decompose_bcnf(const CompiledFds& input, const FdList& fds, std::size_t widest, std::uint64_t budget) {
+  Proposal p;
+  Columns all(input.universe());
+  for (Index c = 0; c < input.universe(); ++c) all[c] = c;
+  std::vector<Columns> work{all};
+  std::vector<Columns> done;
+  while (!work.empty()) {
+    Columns r = std::move(work.back());
+    work.pop_back();
+    std::uint64_t forms_budget = budget;
+    const std::vector<SchemaForm> form = normal_forms(input, {r}, widest, forms_budget);
+    if (!form[0].decided) {
+      p.why_not = "too_wide";
+      return p;
+    }
+    if (!form[0].bcnf) {
+      done.push_back(std::move(r));
+      continue;
+    }
+    // R on X -> Y: XY, and R without Y.
+    const Violation& v = *form[0].bcnf;
+    Columns first;
+    std::set_union(v.lhs.begin(), v.lhs.end(), v.rhs.begin(), v.rhs.end(), std::back_inserter(first));
+    Columns second;
+    std::set_difference(r.begin(), r.end(), v.rhs.begin(), v.rhs.end(), std::back_inserter(second));
+    work.push_back(std::move(first));
+    work.push_back(std::move(second));
+  }
+  drop_contained(done);
+  p.schemas = std::move(done);
+  check(p, input, fds, widest, budget, NormalForm::kBoyceCodd);
+  return p;
+}
+
+}  // namespace zelkor::design
