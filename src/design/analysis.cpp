@@ -32,7 +32,9 @@ Design analyse(const FdList& fds, const CompiledFds& input, bool lossless, const
   if (options.repair == DesignOptions::Repair::kAlways ||
       (options.repair == DesignOptions::Repair::kWhenNeeded && needs_repair)) {
     d.third = synthesize_third(input, fds, d.cover, d.keys, options.budget);
-    d.bcnf = decompose_bcnf(input, fds, options.widest, options.budget);
+    // The pieces of a BCNF decomposition are checked exactly up to a smaller
+    // width than the given schemas: there are many of them.
+    d.bcnf = decompose_bcnf(input, fds, std::min<std::size_t>(options.widest, 12), options.budget);
   }
   return d;
 }

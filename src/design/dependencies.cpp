@@ -116,7 +116,16 @@ Preservation test_preservation(const CompiledFds& input, const std::vector<Colum
                                std::uint64_t budget) {
   Preservation result;
   chase::Closure closure(input);
+  // The schemas that hold each column: only a schema that meets Z can add to
+  // it, and only once what it meets of Z has grown.
+  const chase::FlatLists holders = chase::FlatLists::by_counting(input.columns(), [&](auto&& emit) {
+    for (Index s = 0; s < schemas.size(); ++s)
+      for (Index c : schemas[s]) emit(c, s);
+  });
+  bool empty_lhs = false;
+  for (Index f = 0; f < input.fds_read(); ++f) empty_lhs = empty_lhs || input.lhs_read(f).empty();
   std::vector<std::uint64_t> in_z(input.columns(), 0);
+  std::vector<std::uint64_t> queued(schemas.size(), 0);
   std::uint64_t epoch = 0;
   std::uint64_t work = 0;
   // FDs with one left side are tested together: Z grows once for them all.
@@ -124,44 +133,73 @@ Preservation test_preservation(const CompiledFds& input, const std::vector<Colum
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return fds.fds[a].lhs < fds.fds[b].lhs; });
+  // Schemas that hold a right-side column still missing go first: they are
+  // the ones that can end the test early.
+  std::vector<Index> hot;
+  std::vector<Index> queue;
+  std::vector<std::uint64_t> target(input.columns(), 0);
   for (std::size_t i = 0; i < order.size();) {
     const Columns& lhs = fds.fds[order[i]].lhs;
     std::size_t j = i;
     while (j < order.size() && fds.fds[order[j]].lhs == lhs) ++j;
     ++epoch;
-    Columns z = lhs;
-    for (Index c : z) in_z[c] = epoch;
-    std::vector<Growth> growth;
-    auto all_in = [&] {
-      for (std::size_t k = i; k < j; ++k)
-        if (in_z[fds.fds[order[k]].rhs] != epoch) return false;
-      return true;
+    Columns z;
+    queue.clear();
+    hot.clear();
+    for (std::size_t k = i; k < j; ++k) target[fds.fds[order[k]].rhs] = epoch;
+    auto holds_target = [&](Index s) {
+      return std::any_of(schemas[s].begin(), schemas[s].end(), [&](Index c) { return target[c] == epoch && in_z[c] != epoch; });
     };
-    bool changed = true;
-    while (changed && !all_in()) {
-      changed = false;
-      for (Index s = 0; s < schemas.size(); ++s) {
-        const Columns& schema = schemas[s];
-        Columns start;
-        for (Index c : schema)
-          if (in_z[c] == epoch) start.push_back(c);
-        work += schema.size();
-        const std::uint64_t before = closure.work();
-        closure.start(start);
-        closure.grow_all();
-        work += closure.work() - before;
-        if (work > budget) return result;
-        Columns added;
-        for (Index c : schema)
-          if (in_z[c] != epoch && closure.contains(c)) added.push_back(c);
-        if (added.empty()) continue;
-        for (Index c : added) {
-          in_z[c] = epoch;
-          z.push_back(c);
-        }
-        growth.push_back(Growth{s, std::move(added)});
-        changed = true;
+    auto enter = [&](Index c) {
+      in_z[c] = epoch;
+      z.push_back(c);
+      for (Index s : holders[c]) {
+        if (queued[s] == epoch) continue;
+        queued[s] = epoch;
+        (holds_target(s) ? hot : queue).push_back(s);
       }
+    };
+    for (Index c : lhs) enter(c);
+    // With an FD of an empty left side, every schema can add from the start.
+    if (empty_lhs)
+      for (Index s = 0; s < schemas.size(); ++s)
+        if (queued[s] != epoch) {
+          queued[s] = epoch;
+          queue.push_back(s);
+        }
+    std::vector<Growth> growth;
+    std::size_t missing = 0;
+    for (std::size_t k = i; k < j; ++k) missing += in_z[fds.fds[order[k]].rhs] != epoch;
+    // A schema is taken again when Z has grown where it meets it; the queue
+    // holds each at most once at a time.
+    std::size_t next = 0;
+    while (missing > 0 && (!hot.empty() || next < queue.size())) {
+      Index s;
+      if (!hot.empty()) {
+        s = hot.back();
+        hot.pop_back();
+      } else {
+        s = queue[next++];
+      }
+      queued[s] = 0;
+      const Columns& schema = schemas[s];
+      Columns start;
+      for (Index c : schema)
+        if (in_z[c] == epoch) start.push_back(c);
+      work += schema.size();
+      const std::uint64_t before = closure.work();
+      closure.start(start);
+      closure.grow_until(schema);
+      work += closure.work() - before;
+      if (work > budget) return result;
+      Columns added;
+      for (Index c : schema)
+        if (in_z[c] != epoch && closure.contains(c)) added.push_back(c);
+      if (added.empty()) continue;
+      for (Index c : added) enter(c);
+      missing = 0;
+      for (std::size_t k = i; k < j; ++k) missing += in_z[fds.fds[order[k]].rhs] != epoch;
+      growth.push_back(Growth{s, std::move(added)});
     }
     std::sort(z.begin(), z.end());
     for (std::size_t k = i; k < j; ++k) {
@@ -208,9 +246,43 @@ Keys candidate_keys(const CompiledFds& input, const UniverseFds& fds, std::size_
     }
     return set;
   };
+  // Every key holds the names no FD gives; when they make a superkey, they
+  // are the one key.
+  std::vector<std::uint8_t> given(universe, 0);
+  for (const ColumnFd& fd : fds.fds) given[fd.rhs] = 1;
+  Columns needed;
+  for (Index c = 0; c < universe; ++c)
+    if (!given[c]) needed.push_back(c);
+  if (fds.complete && superkey(needed)) {
+    result.keys.push_back(needed);
+    result.prime = needed;
+    result.complete = !over;
+    return result;
+  }
   Columns all(universe);
   for (Index c = 0; c < universe; ++c) all[c] = c;
-  result.keys.push_back(minimize(all));
+  // Keys also as bit sets, for the many containment tests.
+  const std::size_t words = (universe + 63) / 64;
+  std::vector<std::uint64_t> key_bits;
+  auto add_key = [&](Columns key) {
+    key_bits.resize(key_bits.size() + words, 0);
+    std::uint64_t* bits = key_bits.data() + key_bits.size() - words;
+    for (Index c : key) bits[c / 64] |= std::uint64_t{1} << (c % 64);
+    result.keys.push_back(std::move(key));
+  };
+  std::vector<std::uint64_t> s_bits(words);
+  auto some_key_within = [&](const Columns& s) {
+    std::fill(s_bits.begin(), s_bits.end(), 0);
+    for (Index c : s) s_bits[c / 64] |= std::uint64_t{1} << (c % 64);
+    for (std::size_t k = 0; k < result.keys.size(); ++k) {
+      const std::uint64_t* bits = key_bits.data() + k * words;
+      bool within = true;
+      for (std::size_t w = 0; w < words && within; ++w) within = (bits[w] & ~s_bits[w]) == 0;
+      if (within) return true;
+    }
+    return false;
+  };
+  add_key(minimize(all));
   // Lucchesi and Osborn: every key is found from another one and an FD
   // X->A as a key within X ∪ (K - A).
   for (std::size_t k = 0; k < result.keys.size() && !over; ++k) {
@@ -219,14 +291,11 @@ Keys candidate_keys(const CompiledFds& input, const UniverseFds& fds, std::size_
       Columns s;
       std::set_union(fd.lhs.begin(), fd.lhs.end(), result.keys[k].begin(), result.keys[k].end(), std::back_inserter(s));
       s.erase(std::remove(s.begin(), s.end(), fd.rhs), s.end());
-      const bool known = std::any_of(result.keys.begin(), result.keys.end(), [&](const Columns& key) {
-        return std::includes(s.begin(), s.end(), key.begin(), key.end());
-      });
-      work += result.keys.size();
-      if (known) continue;
+      work += result.keys.size() * words + s.size();
+      if (some_key_within(s)) continue;
       Columns key = minimize(std::move(s));
       if (over) break;
-      result.keys.push_back(std::move(key));
+      add_key(std::move(key));
       if (result.keys.size() >= most) {
         over = true;
         break;
@@ -271,8 +340,15 @@ Cover minimal_cover(const CompiledFds& input, const UniverseFds& fds, std::uint6
   {
     const FlatFds flat(cover);
     chase::Closure under_cover(input.columns(), flat.lhs, flat.rhs);
+    // An FD alone in giving its right side cannot be implied by the others.
+    std::vector<Index> giving(input.columns(), 0);
+    for (const ColumnFd& fd : cover) ++giving[fd.rhs];
     std::vector<ColumnFd> kept;
     for (Index f = 0; f < cover.size(); ++f) {
+      if (giving[cover[f].rhs] == 1) {
+        kept.push_back(cover[f]);
+        continue;
+      }
       const std::uint64_t before = under_cover.work();
       under_cover.start(cover[f].lhs, f);
       const Index target = cover[f].rhs;
@@ -281,6 +357,7 @@ Cover minimal_cover(const CompiledFds& input, const UniverseFds& fds, std::uint6
       if (work > budget) return result;
       if (redundant) {
         under_cover.disable(f);
+        --giving[cover[f].rhs];
       } else {
         kept.push_back(cover[f]);
       }

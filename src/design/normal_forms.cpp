@@ -43,14 +43,18 @@ std::vector<SchemaForm> normal_forms(const CompiledFds& input, const std::vector
       forms.push_back(std::move(form));
       continue;
     }
-    // The closure of each subset, within the schema.
+    // The closure of each subset, within the schema: grown only until it
+    // holds the whole schema, when it does.
     std::vector<Mask> closed(subsets);
     Columns start;
+    start.reserve(w);
     for (std::size_t x = 0; x < subsets; ++x) {
-      start = columns_of(static_cast<Mask>(x), schema);
+      start.clear();
+      for (std::size_t k = 0; k < w; ++k)
+        if (x & (std::size_t{1} << k)) start.push_back(schema[k]);
       const std::uint64_t before = closure.work();
       closure.start(start);
-      closure.grow_all();
+      closure.grow_until(schema);
       budget -= std::min<std::uint64_t>(budget, closure.work() - before + w);
       Mask c = 0;
       for (std::size_t k = 0; k < w; ++k)
@@ -73,22 +77,36 @@ std::vector<SchemaForm> normal_forms(const CompiledFds& input, const std::vector
       return std::popcount(a) < std::popcount(b) || (std::popcount(a) == std::popcount(b) && a < b);
     });
     for (Mask k : keys) form.keys.push_back(columns_of(k, schema));
-    // Violations, smallest left sides first.
-    std::vector<Mask> by_size(subsets);
-    for (std::size_t x = 0; x < subsets; ++x) by_size[x] = static_cast<Mask>(x);
-    std::stable_sort(by_size.begin(), by_size.end(), [](Mask a, Mask b) { return std::popcount(a) < std::popcount(b); });
-    for (Mask x : by_size) {
+    // Violations with the smallest left sides (then the first in order).
+    Mask bcnf = 0, third = 0, second = 0;
+    bool any_bcnf = false, any_third = false, any_second = false;
+    auto better = [](bool any, Mask best, Mask x) {
+      return !any || std::popcount(x) < std::popcount(best);
+    };
+    for (std::size_t m = 0; m < subsets; ++m) {
+      const auto x = static_cast<Mask>(m);
       const Mask gained = closed[x] & ~x;
       if (gained == 0 || closed[x] == full) continue;
       // X is no superkey and determines more than itself.
-      if (!form.bcnf) form.bcnf = Violation{columns_of(x, schema), columns_of(gained, schema)};
-      const Mask non_prime = gained & ~prime;
-      if (non_prime != 0 && !form.third) form.third = Violation{columns_of(x, schema), columns_of(non_prime, schema)};
-      if (non_prime != 0 && !form.second) {
-        const bool part_of_a_key = std::any_of(keys.begin(), keys.end(), [&](Mask k) { return (x & k) == x && x != k; });
-        if (part_of_a_key) form.second = Violation{columns_of(x, schema), columns_of(non_prime, schema)};
+      if (better(any_bcnf, bcnf, x)) {
+        bcnf = x;
+        any_bcnf = true;
+      }
+      if ((gained & ~prime) == 0) continue;
+      if (better(any_third, third, x)) {
+        third = x;
+        any_third = true;
+      }
+      const bool part_of_a_key = std::any_of(keys.begin(), keys.end(), [&](Mask k) { return (x & k) == x && x != k; });
+      if (part_of_a_key && better(any_second, second, x)) {
+        second = x;
+        any_second = true;
       }
     }
+    if (any_bcnf) form.bcnf = Violation{columns_of(bcnf, schema), columns_of(closed[bcnf] & ~bcnf, schema)};
+    if (any_third) form.third = Violation{columns_of(third, schema), columns_of(closed[third] & ~third & ~prime, schema)};
+    if (any_second)
+      form.second = Violation{columns_of(second, schema), columns_of(closed[second] & ~second & ~prime, schema)};
     form.form = form.second ? NormalForm::kFirst
                 : form.third ? NormalForm::kSecond
                 : form.bcnf  ? NormalForm::kThird

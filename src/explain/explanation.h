@@ -34,7 +34,7 @@ struct ExplainOptions {
   // kAuto runs it for inputs of up to `design_names` names in all.
   enum class DesignRun { kAuto, kOn, kOff };
   DesignRun design = DesignRun::kAuto;
-  std::size_t design_names = 20'000;
+  std::size_t design_names = 2'000;
   design::DesignOptions design_options;
 };
 
