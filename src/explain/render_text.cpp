@@ -508,7 +508,8 @@ class Text {
     }
   }
 
-  void proposal(const design::Proposal& p, const char* title_en, const char* title_hu, const char* option) {
+  void proposal(const design::Proposal& p, const char* title_en, const char* title_hu, const char* option,
+                const char* form) {
     line();
     if (!p.made) {
       line(std::string(t(title_en, title_hu)) + t(": could not be made (a schema too wide, or too much work).",
@@ -524,17 +525,17 @@ class Text {
               (p.preserving ? t("it preserves the dependencies", "függőségőrző")
                             : t("it does not preserve the dependencies", "nem függőségőrző")) +
               "; " +
-              (p.all_in_form ? t("every schema in the form", "minden séma ebben a normálformában van")
-                             : t("not every schema could be shown in the form",
-                                 "nem minden sémáról mutatható ki a normálforma")) +
+              (p.all_in_form ? std::string(t("every schema in ", "minden séma ")) + form + t("", "-ben van")
+                             : std::string(t("not every schema could be shown in ", "nem minden sémáról mutatható ki, hogy ")) +
+                                   form + t("", "-ben van")) +
               ". " + t("As a zelkor input: ", "zelkor-bemenetként: ") + option);
   }
 
   void repairs(const design::Design& d) {
     if (!d.third.made && !d.bcnf.made && d.third.why_not.empty() && d.bcnf.why_not.empty()) return;
     proposal(d.third, "A 3NF synthesis (lossless and dependency-preserving)",
-             "3NF szintézis (veszteségmentes és függőségőrző)", "--propose 3nf");
-    proposal(d.bcnf, "A BCNF decomposition (lossless)", "BCNF felbontás (veszteségmentes)", "--propose bcnf");
+             "3NF szintézis (veszteségmentes és függőségőrző)", "--propose 3nf", "3NF");
+    proposal(d.bcnf, "A BCNF decomposition (lossless)", "BCNF felbontás (veszteségmentes)", "--propose bcnf", "BCNF");
   }
 
   void corrected() {
