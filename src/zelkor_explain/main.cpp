@@ -20,14 +20,10 @@
 #include <string_view>
 
 #include "explain/explanation.h"
-#include "explain/render.h"
-#include "format/job.h"
-#include "notation/textbook.h"
+#include "explain/request.h"
 
 namespace {
 
-constexpr int kLossless = 0;
-constexpr int kLossy = 1;
 constexpr int kTrouble = 2;
 constexpr int kOutOfMemory = 3;
 
@@ -57,18 +53,11 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 lossless, 1 not lossless, 2 trouble, 3 out of memory.\n";
 
-enum class Format { kText, kJson, kLatex };
+using zelkor::explain::Request;
 
 struct Options {
-  Format format = Format::kText;
-  bool textbook = false;
-  bool emit_input = false;
-  std::optional<std::string> closure;
-  std::optional<std::string> propose;
+  Request request;
   std::optional<zelkor::explain::Lang> lang;
-  zelkor::explain::ExplainOptions explain;
-  bool strict = false;
-  bool quiet = false;
   std::string input;
 };
 
@@ -129,32 +118,35 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
       std::printf("%s\n", kVersion);
       return std::fflush(stdout) == 0 ? 0 : kTrouble;
     }
+    Request& request = options.request;
     if (arg == "--format" && (value == "text" || value == "json" || value == "latex")) {
-      options.format = value == "json" ? Format::kJson : value == "latex" ? Format::kLatex : Format::kText;
+      request.format = value == "json"    ? Request::Format::kJson
+                       : value == "latex" ? Request::Format::kLatex
+                                          : Request::Format::kText;
     } else if (arg == "--notation" && (value == "zelkor" || value == "textbook")) {
-      options.textbook = value == "textbook";
+      request.textbook = value == "textbook";
     } else if (arg == "--propose" && (value == "3nf" || value == "bcnf")) {
-      options.propose = value;
+      request.propose = value;
     } else if (arg == "--closure") {
-      options.closure = value;
+      request.closure = value;
     } else if (arg == "--emit-input") {
-      options.emit_input = true;
+      request.emit_input = true;
     } else if (arg == "--design") {
-      options.explain.design = zelkor::explain::ExplainOptions::DesignRun::kOn;
+      request.options.design = zelkor::explain::ExplainOptions::DesignRun::kOn;
     } else if (arg == "--no-design") {
-      options.explain.design = zelkor::explain::ExplainOptions::DesignRun::kOff;
+      request.options.design = zelkor::explain::ExplainOptions::DesignRun::kOff;
     } else if (arg == "--lang" && (value == "en" || value == "hu")) {
       options.lang = value == "hu" ? zelkor::explain::Lang::kHungarian : zelkor::explain::Lang::kEnglish;
     } else if (arg == "--steps") {
-      options.explain.steps = zelkor::explain::ExplainOptions::Steps::kOn;
+      request.options.steps = zelkor::explain::ExplainOptions::Steps::kOn;
     } else if (arg == "--no-steps") {
-      options.explain.steps = zelkor::explain::ExplainOptions::Steps::kOff;
+      request.options.steps = zelkor::explain::ExplainOptions::Steps::kOff;
     } else if (arg == "--full") {
-      options.explain.full = true;
+      request.options.full = true;
     } else if (arg == "--strict") {
-      options.strict = true;
+      request.strict = true;
     } else if (arg == "--quiet") {
-      options.quiet = true;
+      request.quiet = true;
     } else if (takes_value) {
       trouble("unknown value '" + value + "' for " + arg + " (see --help)");
       return kTrouble;
@@ -203,117 +195,26 @@ bool write_out(const std::string& out) {
   return true;
 }
 
-// The names of --closure: comma-separated, blanks around them dropped;
-// written as zelkor writes them when the input was in textbook notation.
-zelkor::AttributeList closure_names(const std::string& text, const zelkor::notation::TextbookInput* textbook) {
-  zelkor::AttributeList names;
-  std::size_t begin = 0;
-  for (;;) {
-    const std::size_t end = std::min(text.find(',', begin), text.size());
-    std::string name = text.substr(begin, end - begin);
-    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (textbook != nullptr)
-      for (const auto& [written, zelkor_name] : textbook->renamed)
-        if (written == name) name = zelkor_name;
-    names.push_back(name);
-    if (end >= text.size()) break;
-    begin = end + 1;
-  }
-  return names;
-}
-
-// --emit-input: the input in zelkor's format, as read (and, from textbook
-// notation, each name written otherwise noted on standard error).
-bool emit_input(const std::string& bytes, const zelkor::notation::TextbookInput* textbook,
-                const zelkor::explain::RenderOptions& render) {
-  const zelkor::explain::Reading reading = zelkor::explain::read_for_explaining(bytes);
-  if (reading.format_error) {
-    zelkor::explain::Explanation e;
-    e.reading = reading;
-    trouble(zelkor::explain::format_error_line(e, render));
-    return false;
-  }
-  if (textbook != nullptr)
-    for (const auto& [written, zelkor_name] : textbook->renamed)
-      std::fprintf(stderr, "zelkor-explain: note: %s is written %s\n", written.c_str(), zelkor_name.c_str());
-  return write_out(zelkor::input_text(reading.schemas, reading.fds));
-}
-
-// --propose: only the repair, checked, as a zelkor input.
-int propose(const zelkor::explain::Explanation& e, const std::string& form, const zelkor::explain::RenderOptions& render,
-            bool quiet) {
-  if (e.format_error()) {
-    trouble(zelkor::explain::format_error_line(e, render));
-    return kTrouble;
-  }
-  const zelkor::design::Proposal& p = form == "3nf" ? e.design->third : e.design->bcnf;
-  if (!p.made) {
-    trouble("no " + std::string(form == "3nf" ? "3NF synthesis" : "BCNF decomposition") + ": " +
-            (p.why_not == "too_wide" ? "a schema is too wide to decide its normal form" : "too much work"));
-    return kTrouble;
-  }
-  if (!p.lossless || (form == "3nf" && !p.preserving)) {
-    trouble("internal error: the proposal failed its check");
-    return kTrouble;
-  }
-  return quiet || write_out(p.input) ? 0 : kTrouble;
-}
-
 int run(int argc, char** argv) {
   Options options;
   if (const std::optional<int> status = parse(argc, argv, options)) return *status;
-  zelkor::explain::RenderOptions render;
-  render.lang = options.lang ? *options.lang : language_from_environment();
-  render.file_name = options.input == "-" ? "<stdin>" : options.input;
-
+  Request& request = options.request;
+  request.render.lang = options.lang ? *options.lang : language_from_environment();
+  request.render.file_name = options.input == "-" ? "<stdin>" : options.input;
   std::optional<std::string> bytes = slurp(options.input);
   if (!bytes) {
     if (errno == ENOMEM) throw std::bad_alloc();
-    trouble("cannot read " + render.file_name + ": " + std::strerror(errno));
+    trouble("cannot read " + request.render.file_name + ": " + std::strerror(errno));
     return kTrouble;
   }
-  std::optional<zelkor::notation::TextbookInput> textbook;
-  if (options.textbook) {
-    textbook = zelkor::notation::read_textbook(*bytes);
-    if (!textbook->ok) {
-      trouble(render.file_name + (textbook->error_line != 0 ? ":" + std::to_string(textbook->error_line) : "") +
-              ": textbook notation: " + textbook->error);
-      return kTrouble;
-    }
-    *bytes = textbook->zelkor_text;
-  }
-  if (options.emit_input) return emit_input(*bytes, textbook ? &*textbook : nullptr, render) ? 0 : kTrouble;
-  if (options.closure) options.explain.design_options.closure_of = closure_names(*options.closure, textbook ? &*textbook : nullptr);
-  if (options.propose) {
-    options.explain.design = zelkor::explain::ExplainOptions::DesignRun::kOn;
-    options.explain.design_options.repair = zelkor::design::DesignOptions::Repair::kAlways;
-    options.explain.steps = zelkor::explain::ExplainOptions::Steps::kOff;
-  }
-  zelkor::explain::Explanation e = zelkor::explain::explain(std::move(*bytes), options.explain);
-  e.textbook = std::move(textbook);
-  if (options.propose) return propose(e, *options.propose, render, options.quiet);
-  if (!options.quiet) {
-    const std::string out = options.format == Format::kJson    ? zelkor::explain::render_json(e, render)
-                            : options.format == Format::kLatex ? zelkor::explain::render_latex(e, render)
-                                                               : zelkor::explain::render_text(e, render);
-    if (!write_out(out)) return kTrouble;
-  }
-  if (e.format_error()) {
-    trouble(zelkor::explain::format_error_line(e, render));
+  const zelkor::explain::Response response = zelkor::explain::respond(std::move(*bytes), request);
+  if (!response.out.empty() && !write_out(response.out)) return kTrouble;
+  for (const std::string& note : response.notes) trouble(note);
+  if (!response.trouble.empty()) {
+    trouble(response.trouble);
     return kTrouble;
   }
-  if (!e.check.ok) {
-    trouble("internal error: the certificate failed its check: " + e.check.reason);
-    return kTrouble;
-  }
-  std::size_t warnings = e.report.warnings.size();
-  for (std::size_t n : e.report.omitted) warnings += n;
-  if (options.strict && warnings != 0) {
-    trouble(std::to_string(warnings) + (warnings == 1 ? " reading warning" : " reading warnings") + " (--strict)");
-    return kTrouble;
-  }
-  return e.lossless ? kLossless : kLossy;
+  return response.status;
 }
 
 }  // namespace
