@@ -43,7 +43,7 @@ class SeparatorClosures {
 
  private:
   void use(std::span<const Index> separator) {
-    if (started_ && std::ranges::equal(separator, current_)) return;
+    if (started_ && std::equal(separator.begin(), separator.end(), current_.begin(), current_.end())) return;
     current_.assign(separator.begin(), separator.end());
     started_ = true;
     closure_.start(separator);

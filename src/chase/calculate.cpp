@@ -246,7 +246,8 @@ class Scheduler {
     for (Index g : input_.multi_uses(column)) {
       if (!full_[g]) {
         std::vector<Index>& pending = pending_[g];
-        pending.insert(pending.end(), event_rows_.begin() + event.rows_begin, event_rows_.begin() + event.rows_end);
+        pending.insert(pending.end(), event_rows_.begin() + static_cast<std::ptrdiff_t>(event.rows_begin),
+                       event_rows_.begin() + static_cast<std::ptrdiff_t>(event.rows_end));
         total_pending_ += changed;
         if (pending.size() > std::max(2 * distinct_pending_[g], kDistinctSlack + tableau_.cells_in(pivot_of(g)).size())) {
           std::sort(pending.begin(), pending.end());

@@ -112,8 +112,8 @@ void CompiledFds::compile() {
               [this](const auto& x, const auto& y) {
                 const std::span<const Index> a = lhs_read(x.second);
                 const std::span<const Index> b = lhs_read(y.second);
-                if (std::ranges::equal(a, b)) return x.second < y.second;
-                return std::ranges::lexicographical_compare(a, b);
+                if (std::equal(a.begin(), a.end(), b.begin(), b.end())) return x.second < y.second;
+                return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
               });
     i = j;
   }
@@ -125,7 +125,9 @@ void CompiledFds::compile() {
     const std::span<const Index> lhs = lhs_read(keyed[i].second);
     rhs.clear();
     std::size_t j = i;
-    for (; j < keyed.size() && std::ranges::equal(lhs_read(keyed[j].second), lhs); ++j) {
+    for (; j < keyed.size(); ++j) {
+      const std::span<const Index> other = lhs_read(keyed[j].second);
+      if (!std::equal(other.begin(), other.end(), lhs.begin(), lhs.end())) break;
       const Index f = keyed[j].second;
       for (Index a : rhs_read(f))
         if (!std::binary_search(lhs.begin(), lhs.end(), a)) rhs.emplace_back(a, f);

@@ -51,7 +51,7 @@ class GroupTable {
         return entry;
       }
       if (entry.hash == hash &&
-          std::equal(signature, signature + width_, signatures_.begin() + entry.signature)) {
+          std::equal(signature, signature + width_, signatures_.begin() + static_cast<std::ptrdiff_t>(entry.signature))) {
         inserted = false;
         return entry;
       }

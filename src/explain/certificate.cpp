@@ -224,7 +224,7 @@ Certificate join_tree_derivation(const CompiledFds& input, const chase::JoinTree
     if (child == root) continue;
     ++edge;
     const std::span<const Index> separator = rooted.separators[child];
-    if (!started || !std::ranges::equal(separator, current)) {
+    if (!started || !std::equal(separator.begin(), separator.end(), current.begin(), current.end())) {
       current.assign(separator.begin(), separator.end());
       closure.start(separator);
       started = true;
