@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "lossless"},
         WarningCase{"name_in_no_schema", "A,B\nB,C\n\nB->Z\n", WarningKind::kNameInNoSchema, "", 4, 4, ""},
         WarningCase{"schema_line_looks_like_fd", "A,B\nB,C\nB->C\n", WarningKind::kLooksLikeFd, "", 3, 1, "lossless"},
+        // With no schema before the FD, what was meant is not clear.
+        WarningCase{"first_line_looks_like_fd", "A->B\nA,B\n", WarningKind::kLooksLikeFd, "", 1, 1, ""},
         WarningCase{"empty_last_schema", "A,B\nA,C\n", WarningKind::kEmptyLastSchema, "", 3, 1, "lossy"},
         WarningCase{"names_differ_in_case", "Room,A\nroom,B\n\nA->B\n", WarningKind::kCaseOnly, "", 2, 1, ""},
         WarningCase{"after_end_of_text", "A,B\nB,C\n\nB->C\n\x1A" "C->D\n", WarningKind::kAfterEndOfText, "", 5, 1,
@@ -117,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Inputs that read as meant raise no warning.
 TEST(Warnings, CanonicalInputsRaiseNone) {
   for (const char* input : {"Student,Course\nCourse,Teacher,Room\n\nCourse->Teacher\nTeacher,Student->Room\n",
-                            "A,B\r\nB,C\r\n\r\nB->C\r\n", "A,B\nB,C\n\nB->C", "A,B\nB,C\n\n", "A,B\n\nA->B\n\n"}) {
+                            "A,B\r\nB,C\r\n\r\nB->C\r\n", "A,B\nB,C\n\nB->C", "A,B\nB,C\n\n", "A,B\n\nA->B\n\n",
+                            // Lone CRs end the lists: the FD on the same line is read as an FD.
+                            "A,B\rE\r\rA->B\r"}) {
     const Explanation e = explain(input, {});
     EXPECT_TRUE(e.report.warnings.empty()) << printable(input) << ": " << warning_message(e.report.warnings[0], Lang::kEnglish);
     EXPECT_FALSE(e.corrected.has_value()) << printable(input);

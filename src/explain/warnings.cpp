@@ -280,15 +280,19 @@ class Finder {
            line[head - 1] != ',';
   }
 
+  // A schema list ended by the tail of an arrow, "->": an FD read as
+  // schemas (an arrow elsewhere on the line, after the schema section has
+  // ended, was read as an FD and is no slip).
+  bool ends_in_arrow(const ListRead& list) const {
+    return list.terminator == kArrowTail && byte(list.terminator_at + 1) == kArrowHead;
+  }
+
   void looks_like_fd() {
     std::size_t first = 0;
     for (const ListRead& list : r_.schema_reads) {
-      if (list.names.empty()) continue;
-      const std::size_t line = r_.place_of(list.names.front().begin).line;
-      if (has_arrow(r_.line_text(line))) {
-        first = line;
-        break;
-      }
+      if (!ends_in_arrow(list)) continue;
+      first = r_.place_of(list.terminator_at).line;
+      break;
     }
     if (first == 0) return;
     looks_like_fd_line_ = first;
@@ -296,14 +300,16 @@ class Finder {
     for (const ListRead& list : r_.schema_reads) {
       if (list.names.empty() || r_.place_of(list.names.front().begin).line < first) continue;
       explain_list(list);
-      if (has_arrow(r_.line_text(r_.place_of(list.names.front().begin).line))) last = r_.place_of(list.names.front().begin).line;
+      if (ends_in_arrow(list)) last = r_.place_of(list.terminator_at).line;
     }
     Warning w{WarningKind::kLooksLikeFd,
               r_.place_of(r_.line_starts[first - 1]),
               "",
               {std::to_string(first), std::to_string(last), printable(r_.line_text(first))},
               {}};
-    w.fix.push_back(Edit{r_.line_starts[first - 1], r_.line_starts[first - 1], "\n"});
+    // The empty line goes before the first FD, unless no schema would be
+    // left before it: then what was meant is not clear.
+    if (first > 1) w.fix.push_back(Edit{r_.line_starts[first - 1], r_.line_starts[first - 1], "\n"});
     add(std::move(w));
   }
 
