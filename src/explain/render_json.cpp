@@ -1,7 +1,9 @@
 #include <set>
+#include <string_view>
 
 #include "explain/json.h"
 #include "explain/render.h"
+#include "notation/utf8.h"
 
 namespace zelkor::explain {
 
@@ -46,6 +48,43 @@ void step(Json& j, const Explanation& e, std::size_t fd, const std::string& colu
   j.string(symbol_text(from));
   j.key("to");
   j.string(symbol_text(to));
+}
+
+bool valid_utf8(std::string_view bytes) {
+  for (std::size_t k = 0; k < bytes.size();) {
+    const std::size_t length = notation::utf8_length(bytes, k);
+    if (length == 0) return false;
+    k += length;
+  }
+  return true;
+}
+
+// A correction: the edits, by byte offsets into the text as read. A
+// replacement that is not UTF-8 (a JSON string cannot hold it) comes as hex
+// beside its text.
+void edits(Json& j, const std::vector<Edit>& fix) {
+  static const char kDigits[] = "0123456789abcdef";
+  j.open_array();
+  for (const Edit& edit : fix) {
+    j.open_object();
+    j.key("begin");
+    j.number(edit.begin);
+    j.key("end");
+    j.number(edit.end);
+    j.key("text");
+    j.string(edit.replacement);
+    if (!valid_utf8(edit.replacement)) {
+      std::string hex;
+      for (const char c : edit.replacement) {
+        hex += kDigits[static_cast<unsigned char>(c) >> 4];
+        hex += kDigits[static_cast<unsigned char>(c) & 15];
+      }
+      j.key("hex");
+      j.string(hex);
+    }
+    j.close_object();
+  }
+  j.close_array();
 }
 
 void certificate(Json& j, const Explanation& e, const RenderOptions& options) {
@@ -354,6 +393,8 @@ std::string render_json(const Explanation& e, const RenderOptions& options) {
     }
     j.key("correctable");
     j.boolean(!w.fix.empty());
+    j.key("fix");
+    edits(j, w.fix);
     j.close_object();
   }
   j.close_array();
@@ -383,6 +424,8 @@ std::string render_json(const Explanation& e, const RenderOptions& options) {
     j.string(error_hint(h, options.lang));
     j.key("text");
     j.string(r.line_text(h.at.line));
+    j.key("fix");
+    edits(j, h.fix);
     j.close_object();
   }
   if (e.corrected) {

@@ -459,7 +459,7 @@ class Text {
     }
     std::string keys;
     for (const design::Columns& k : d.keys.keys) keys += (keys.empty() ? "" : ", ") + set_text(k);
-    paragraph(std::string(t("Candidate keys of the universe: ", "A univerzum kulcsai: ")) + keys +
+    paragraph(std::string(t("Candidate keys of the universe: ", "Az univerzum kulcsai: ")) + keys +
               (d.keys.complete ? "" : t(" (the search stopped at its limit: there may be more)",
                                         " (a keresés elérte a korlátját: lehet több is)")));
     line(std::string("  ") + t("Prime names: ", "Elsődleges attribútumok: ") + columns_text(d.keys.prime));
