@@ -1,0 +1,273 @@
+// The page's engine, taken out of the built page and run under node, must
+// answer as the command line does: the same bytes from zelkor-explain for
+// every input and every way of asking, and zelkor's own report byte for
+// byte. The page's model (model.js, also taken from the page) is checked on
+// the same answers: its replay of the chase reaches the engine's tableaux,
+// its corrections are the engine's, its links give back the input's bytes.
+//
+//   node engine_test.js --page zelkor.html --explain zelkor-explain
+//        --zelkor zelkor --cases web_cases --inputs DIR[,DIR...]
+'use strict';
+
+const assert = require('assert');
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const vm = require('vm');
+
+function options() {
+  const out = {};
+  const argv = process.argv.slice(2);
+  for (let k = 0; k + 1 < argv.length; k += 2) out[argv[k].replace(/^--/, '')] = argv[k + 1];
+  for (const key of ['page', 'explain', 'zelkor', 'cases', 'inputs']) {
+    if (!out[key]) throw new Error('missing --' + key);
+  }
+  return out;
+}
+
+// A script of the page, by its element's id.
+function pageScript(html, id) {
+  const match = html.match(new RegExp('<script id="' + id + '"[^>]*>([\\s\\S]*?)</script>'));
+  if (!match) throw new Error('the page has no script ' + id);
+  return match[1];
+}
+
+function asModule(code, name) {
+  const module = { exports: {} };
+  const wrapped = vm.runInThisContext(
+    '(function (module, exports, require, __dirname, __filename) {' + code + '\n})', { filename: name });
+  wrapped.call(globalThis, module, module.exports, require, os.tmpdir(), name);
+  return module.exports;
+}
+
+class Engine {
+  constructor(module) { this.m = module; }
+
+  heap(bytes) {
+    const at = this.m._malloc(Math.max(1, bytes.length));
+    this.m.HEAPU8.set(bytes, at);
+    return at;
+  }
+
+  explain(bytes, query) {
+    const input = this.heap(bytes);
+    const q = this.heap(Buffer.from(query + '\0'));
+    const at = this.m._zelkor_explain(input, bytes.length, q);
+    const out = Buffer.from(this.m.HEAPU8.slice(at, at + this.m._zelkor_result_length()));
+    const result = { out: out, status: this.m._zelkor_status(), trouble: this.cString(this.m._zelkor_trouble()) };
+    this.m._free(input);
+    this.m._free(q);
+    return result;
+  }
+
+  // The bytes of a C string in the engine's memory.
+  cString(at) {
+    let end = at;
+    while (this.m.HEAPU8[end] !== 0) ++end;
+    return Buffer.from(this.m.HEAPU8.slice(at, end));
+  }
+
+  report(bytes) {
+    const input = this.heap(bytes);
+    const at = this.m._zelkor_report(input, bytes.length);
+    const out = Buffer.from(this.m.HEAPU8.slice(at, at + this.m._zelkor_result_length()));
+    const status = this.m._zelkor_status();
+    this.m._free(input);
+    return { out: out, status: status };
+  }
+}
+
+// The ways of asking, as the command line's options and as the page's query.
+const kVariants = [
+  { name: 'json', args: ['--format', 'json', '--lang', 'en'], query: 'format=json&lang=en' },
+  { name: 'json, hu, steps, full', args: ['--format', 'json', '--lang', 'hu', '--steps', '--full'],
+    query: 'format=json&lang=hu&steps=on&full=1' },
+  { name: 'json, no steps, design', args: ['--format', 'json', '--lang', 'en', '--no-steps', '--design'],
+    query: 'format=json&lang=en&steps=off&design=on' },
+  { name: 'text, hu', args: ['--lang', 'hu'], query: 'format=text&lang=hu' },
+  { name: 'text, en, no design', args: ['--lang', 'en', '--no-design'], query: 'format=text&lang=en&design=off' },
+  { name: 'latex', args: ['--format', 'latex', '--lang', 'en'], query: 'format=latex&lang=en' },
+  { name: 'json, textbook', args: ['--format', 'json', '--lang', 'en', '--notation', 'textbook'],
+    query: 'format=json&lang=en&notation=textbook' },
+  { name: 'json, closure', args: ['--format', 'json', '--lang', 'en', '--closure', 'A, B'],
+    query: 'format=json&lang=en&closure=' + encodeURIComponent('A, B') },
+  { name: 'propose 3nf', args: ['--propose', '3nf', '--lang', 'en'], query: 'format=text&lang=en&propose=3nf' },
+];
+
+function run(program, args) {
+  const result = childProcess.spawnSync(program, args, {
+    env: { PATH: process.env.PATH, LC_ALL: 'C' },
+    maxBuffer: 1 << 28,
+  });
+  if (result.error) throw result.error;
+  return { out: result.stdout, err: result.stderr, status: result.status };
+}
+
+function firstDifference(a, b) {
+  const n = Math.min(a.length, b.length);
+  for (let k = 0; k < n; ++k) if (a[k] !== b[k]) return k;
+  return n;
+}
+
+function isUtf8(bytes) {
+  try {
+    new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+function sameBytes(a, b) { return Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0; }
+
+// The checks of the model on one answer; each returns a failure or null.
+function modelFailures(M, engine, bytes, answer, query) {
+  const failures = [];
+  const check = (ok, what) => { if (!ok) failures.push(what); };
+
+  // A link gives back the input's bytes.
+  for (const textbook of [false, true]) {
+    const back = M.parseFragment(M.fragmentOf(bytes, textbook));
+    check(back && sameBytes(back.bytes, bytes) && back.textbook === textbook, 'the link does not give the input back');
+  }
+  // The editor's text stores back as the same bytes, where the line ends are
+  // all of one kind.
+  const shown = M.decodeInput(bytes);
+  const text = Buffer.from(bytes).toString('latin1');
+  const oneKind = shown.crlf ? !/\r(?!\n)|[^\r]\n|^\n/.test(text) : text.indexOf('\r') < 0;
+  if (oneKind) check(sameBytes(M.encodeInput(shown.text, shown), bytes), 'the editor does not store the bytes back');
+
+  // The reader's text, as the engine's offsets count it.
+  if (answer.format_error) {
+    const read = Buffer.from(M.readerText(bytes)).toString('latin1').split('\n');
+    const line = Buffer.from(read[answer.format_error.line - 1] || '', 'latin1');
+    if (isUtf8(line)) check(line.toString('utf8') === answer.format_error.text, 'the error line is not the reader\'s');
+  }
+
+  // All the corrections at once are the engine's corrected input.
+  const edits = [];
+  answer.warnings.forEach((w) => edits.push(...w.fix));
+  if (answer.format_error) edits.push(...answer.format_error.fix);
+  if (answer.corrected && !answer.warnings_omitted) {
+    const made = M.corrected(bytes, edits, { crlf: false });
+    if (isUtf8(made)) {
+      check(Buffer.from(made).toString('utf8') === answer.corrected.input,
+        'the corrections made one by one are not the corrected input');
+    }
+  }
+  // Each correction alone mends its own warning.
+  answer.warnings.forEach((w) => {
+    if (!w.correctable) return;
+    const fixed = M.corrected(bytes, w.fix, shown);
+    const again = JSON.parse(engine.explain(fixed, query).out.toString('utf8'));
+    const before = answer.warnings.filter((x) => x.kind === w.kind).length;
+    const after = again.warnings.filter((x) => x.kind === w.kind).length;
+    check(after < before || (answer.warnings_omitted && answer.warnings_omitted[w.kind]),
+      'the fix of ' + w.kind + ' at line ' + w.line + ' leaves ' + after + ' such warnings of ' + before);
+  });
+
+  // The chase replayed from the first tableau reaches every tableau shown,
+  // and back again.
+  if (answer.chase && answer.chase.shown) {
+    const replay = new M.Replay(answer);
+    const first = JSON.stringify(answer.tableaux[0].rows);
+    answer.tableaux.slice(1).forEach((snapshot) => {
+      while (replay.at < replay.steps.length && replay.steps[replay.at].pass <= snapshot.after_pass) replay.forward();
+      check(JSON.stringify(replay.rows) === JSON.stringify(snapshot.rows),
+        'the replay after pass ' + snapshot.after_pass + ' is not the tableau shown');
+    });
+    replay.seek(replay.steps.length);
+    if (!answer.chase.cut_short) {
+      check((replay.completeRow() >= 0) === (answer.verdict === 'lossless'), 'the replay ends at another verdict');
+      if (answer.chase.complete_row !== null) {
+        const row = replay.rows[answer.chase.complete_row - 1];
+        check(row.slice(0, answer.universe.length).every((s) => s === 'a'), 'the complete row named is not all \'a\'');
+      }
+    }
+    replay.seek(0);
+    check(JSON.stringify(replay.rows) === first, 'stepping back does not restore the first tableau');
+  }
+  return failures;
+}
+
+async function main() {
+  const o = options();
+  const html = fs.readFileSync(o.page, 'utf8');
+  const createZelkor = asModule(pageScript(html, 'zelkor-engine'), 'zelkor-engine.js');
+  const M = asModule(pageScript(html, 'zelkor-model'), 'model.js');
+  const engine = new Engine(await createZelkor());
+
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zelkor-web-'));
+  const generated = path.join(work, 'cases');
+  fs.mkdirSync(generated);
+  const made = run(o.cases, [generated]);
+  assert.strictEqual(made.status, 0, 'web_cases failed: ' + made.err);
+
+  const files = [];
+  for (const dir of o.inputs.split(',').concat([generated])) {
+    for (const name of fs.readdirSync(dir).sort()) {
+      const file = path.join(dir, name);
+      if (fs.statSync(file).isFile()) files.push(file);
+    }
+  }
+
+  const failures = [];
+  const fail = (file, what) => {
+    failures.push(path.basename(path.dirname(file)) + '/' + path.basename(file) + ': ' + what);
+  };
+  let compared = 0;
+  let reports = 0;
+  const verdicts = {};
+  for (const file of files) {
+    const bytes = new Uint8Array(fs.readFileSync(file));
+    for (const v of kVariants) {
+      const cli = run(o.explain, v.args.concat([file]));
+      const page = engine.explain(bytes, v.query + '&file=' + encodeURIComponent(file));
+      ++compared;
+      if (!sameBytes(cli.out, page.out)) {
+        const at = firstDifference(cli.out, page.out);
+        fail(file, v.name + ': output differs at byte ' + at + ': command line ' +
+          JSON.stringify(cli.out.subarray(at, at + 40).toString('latin1')) + ', page ' +
+          JSON.stringify(page.out.subarray(at, at + 40).toString('latin1')));
+      }
+      if (cli.status !== page.status) fail(file, v.name + ': status ' + cli.status + ' against the page\'s ' + page.status);
+      if (page.trouble.length && cli.err.indexOf(page.trouble) < 0) {
+        fail(file, v.name + ': the page\'s trouble "' + page.trouble.toString('latin1') + '" is not the command line\'s: ' +
+          cli.err.toString('latin1'));
+      }
+      if (v.name === 'json' && page.status !== 2) {
+        const answer = JSON.parse(page.out.toString('utf8'));
+        verdicts[answer.verdict] = (verdicts[answer.verdict] || 0) + 1;
+        for (const what of modelFailures(M, engine, bytes, answer, v.query)) fail(file, 'model: ' + what);
+      }
+    }
+    // zelkor's own report.
+    const out = path.join(work, 'report.txt');
+    fs.rmSync(out, { force: true });
+    const zelkor = run(o.zelkor, [file, out]);
+    const report = engine.report(bytes);
+    if (zelkor.status === 0) {
+      ++reports;
+      if (report.status !== 0 || !sameBytes(fs.readFileSync(out), report.out)) fail(file, 'the report differs from zelkor\'s');
+    } else if (report.status === 0) {
+      fail(file, 'zelkor failed (' + zelkor.err.toString('latin1').trim() + ') but the page made a report');
+    }
+  }
+  fs.rmSync(work, { recursive: true, force: true });
+
+  console.log(files.length + ' inputs, ' + compared + ' answers compared, ' + reports + ' reports; verdicts ' +
+    JSON.stringify(verdicts));
+  // Both verdicts were met, or the table proves little.
+  if (!verdicts.lossless || !verdicts.lossy) failures.push('the table did not meet both verdicts');
+  if (failures.length) {
+    console.error(failures.length + ' failures:');
+    failures.slice(0, 40).forEach((f) => console.error('  ' + f));
+    process.exit(1);
+  }
+}
+
+main().catch((error) => {
+  console.error(error && error.stack ? error.stack : String(error));
+  process.exit(1);
+});
