@@ -27,15 +27,33 @@ struct FlatFds {
   }
 };
 
+// FDs in order of right side, left side and origin; of equal FDs the first
+// (the one read earliest) is kept.
+bool fd_before(const ColumnFd& a, const ColumnFd& b) {
+  if (a.rhs != b.rhs) return a.rhs < b.rhs;
+  if (a.lhs != b.lhs) return a.lhs < b.lhs;
+  return a.origin < b.origin;
+}
+
+bool same_fd(const ColumnFd& a, const ColumnFd& b) { return a.rhs == b.rhs && a.lhs == b.lhs; }
+
 void sort_unique(std::vector<ColumnFd>& fds) {
-  std::sort(fds.begin(), fds.end(), [](const ColumnFd& a, const ColumnFd& b) {
-    if (a.rhs != b.rhs) return a.rhs < b.rhs;
-    if (a.lhs != b.lhs) return a.lhs < b.lhs;
-    return a.origin < b.origin;
-  });
-  fds.erase(std::unique(fds.begin(), fds.end(),
-                        [](const ColumnFd& a, const ColumnFd& b) { return a.rhs == b.rhs && a.lhs == b.lhs; }),
-            fds.end());
+  std::sort(fds.begin(), fds.end(), fd_before);
+  fds.erase(std::unique(fds.begin(), fds.end(), same_fd), fds.end());
+}
+
+// `sorted` (in that order, with no two equal) with `added` merged in, as
+// sort_unique would leave them both.
+void merge_unique(std::vector<ColumnFd>& sorted, std::vector<ColumnFd>& added) {
+  if (added.empty()) return;
+  sort_unique(added);
+  std::vector<ColumnFd> merged;
+  merged.reserve(sorted.size() + added.size());
+  std::merge(std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()),
+             std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(merged),
+             fd_before);
+  merged.erase(std::unique(merged.begin(), merged.end(), same_fd), merged.end());
+  sorted = std::move(merged);
 }
 
 }  // namespace
@@ -75,18 +93,20 @@ UniverseFds universe_fds(const CompiledFds& input, std::size_t most) {
         rest.push_back(std::move(fd));
       }
     }
+    // What is left keeps its order; only the FDs derived are sorted in.
+    std::vector<ColumnFd> derived;
     for (const ColumnFd& o : out) {
       for (const ColumnFd& i : in) {
         Columns lhs;
         std::set_union(o.lhs.begin(), o.lhs.end(), i.lhs.begin(), i.lhs.end(), std::back_inserter(lhs));
         lhs.erase(std::remove(lhs.begin(), lhs.end(), z), lhs.end());
         if (contains(lhs, o.rhs)) continue;
-        rest.push_back(ColumnFd{std::move(lhs), o.rhs, kNone});
+        derived.push_back(ColumnFd{std::move(lhs), o.rhs, kNone});
         result.derived_any = true;
       }
     }
+    merge_unique(rest, derived);
     fds = std::move(rest);
-    sort_unique(fds);
     if (fds.size() > most) {
       result.complete = false;
       break;
@@ -224,27 +244,15 @@ Keys candidate_keys(const CompiledFds& input, const UniverseFds& fds, std::size_
   const Index universe = input.universe();
   std::uint64_t work = 0;
   bool over = false;
+  Columns all(universe);
+  for (Index c = 0; c < universe; ++c) all[c] = c;
   auto superkey = [&](const Columns& set) {
     const std::uint64_t before = closure.work();
     closure.start(set);
-    Columns targets(universe);
-    for (Index c = 0; c < universe; ++c) targets[c] = c;
-    const bool covers = closure.grow_until(targets);
+    const bool covers = closure.grow_until(all);
     work += closure.work() - before + universe;
     over = over || work > budget;
     return covers;
-  };
-  auto minimize = [&](Columns set) {
-    for (std::size_t k = 0; k < set.size() && !over;) {
-      Columns smaller = set;
-      smaller.erase(smaller.begin() + static_cast<std::ptrdiff_t>(k));
-      if (superkey(smaller)) {
-        set = std::move(smaller);
-      } else {
-        ++k;
-      }
-    }
-    return set;
   };
   // Every key holds the names no FD gives; when they make a superkey, they
   // are the one key.
@@ -253,47 +261,78 @@ Keys candidate_keys(const CompiledFds& input, const UniverseFds& fds, std::size_
   Columns needed;
   for (Index c = 0; c < universe; ++c)
     if (!given[c]) needed.push_back(c);
+  // A superkey made minimal, one name at a time. A name no FD gives cannot
+  // go (nothing would give it back), so it is never tried.
+  Columns smaller;
+  auto minimize = [&](Columns set) {
+    for (std::size_t k = 0; k < set.size() && !over;) {
+      if (!given[set[k]]) {
+        ++k;
+        continue;
+      }
+      smaller.assign(set.begin(), set.begin() + static_cast<std::ptrdiff_t>(k));
+      smaller.insert(smaller.end(), set.begin() + static_cast<std::ptrdiff_t>(k) + 1, set.end());
+      if (superkey(smaller)) {
+        set.swap(smaller);
+      } else {
+        ++k;
+      }
+    }
+    return set;
+  };
   if (fds.complete && superkey(needed)) {
     result.keys.push_back(needed);
     result.prime = needed;
     result.complete = !over;
     return result;
   }
-  Columns all(universe);
-  for (Index c = 0; c < universe; ++c) all[c] = c;
-  // Keys also as bit sets, for the many containment tests.
+  // Keys also as bit sets, for the many containment tests, and listed by
+  // their first name: a key within s starts with a name of s, so only those
+  // lists are scanned.
   const std::size_t words = (universe + 63) / 64;
   std::vector<std::uint64_t> key_bits;
+  std::vector<std::vector<std::size_t>> by_first(universe);
+  bool empty_key = false;
   auto add_key = [&](Columns key) {
     key_bits.resize(key_bits.size() + words, 0);
     std::uint64_t* bits = key_bits.data() + key_bits.size() - words;
     for (Index c : key) bits[c / 64] |= std::uint64_t{1} << (c % 64);
+    if (key.empty()) {
+      empty_key = true;
+    } else {
+      by_first[*std::min_element(key.begin(), key.end())].push_back(result.keys.size());
+    }
     result.keys.push_back(std::move(key));
   };
   std::vector<std::uint64_t> s_bits(words);
   auto some_key_within = [&](const Columns& s) {
+    if (empty_key) return true;
     std::fill(s_bits.begin(), s_bits.end(), 0);
     for (Index c : s) s_bits[c / 64] |= std::uint64_t{1} << (c % 64);
-    for (std::size_t k = 0; k < result.keys.size(); ++k) {
-      const std::uint64_t* bits = key_bits.data() + k * words;
-      bool within = true;
-      for (std::size_t w = 0; w < words && within; ++w) within = (bits[w] & ~s_bits[w]) == 0;
-      if (within) return true;
+    for (Index first : s) {
+      work += by_first[first].size() * words;
+      for (std::size_t k : by_first[first]) {
+        const std::uint64_t* bits = key_bits.data() + k * words;
+        bool within = true;
+        for (std::size_t w = 0; w < words && within; ++w) within = (bits[w] & ~s_bits[w]) == 0;
+        if (within) return true;
+      }
     }
     return false;
   };
   add_key(minimize(all));
+  Columns s;
   // Lucchesi and Osborn: every key is found from another one and an FD
   // X->A as a key within X ∪ (K - A).
   for (std::size_t k = 0; k < result.keys.size() && !over; ++k) {
     for (const ColumnFd& fd : fds.fds) {
       if (!contains(result.keys[k], fd.rhs)) continue;
-      Columns s;
+      s.clear();
       std::set_union(fd.lhs.begin(), fd.lhs.end(), result.keys[k].begin(), result.keys[k].end(), std::back_inserter(s));
       s.erase(std::remove(s.begin(), s.end(), fd.rhs), s.end());
-      work += result.keys.size() * words + s.size();
+      work += s.size();
       if (some_key_within(s)) continue;
-      Columns key = minimize(std::move(s));
+      Columns key = minimize(s);
       if (over) break;
       add_key(std::move(key));
       if (result.keys.size() >= most) {

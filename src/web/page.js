@@ -279,9 +279,12 @@
     engine: null,
     answer: null,      // the JSON
     status: 0,
-    replay: null,
-    playing: null,
-    timer: null,
+    trouble: '',       // the engine's line of trouble, if any
+    replay: null,      // the chase shown, replayed (model.js)
+    go: null,          // moves the chase shown to a step
+    playing: null,     // the timer of play
+    playButton: null,
+    timer: null,       // the pause before the next run
     runs: 0
   };
 
