@@ -103,6 +103,9 @@ constexpr std::size_t kPendingFloor = std::size_t{1} << 20;
 // closures of a star, a path or a tree of splits, which stop as soon as the
 // schema beyond each edge is covered.
 constexpr std::uint64_t kClosureWorkPerName = 8;
+// ... and this much besides, so that a small input, whose closures cost more
+// for each name, still fits.
+constexpr std::uint64_t kClosureWorkFloor = 1024;
 // The right side of an FD is looked up this many names ahead of the one
 // being equated: its cells miss the cache, and four lookups in flight hide
 // most of the wait.
@@ -437,7 +440,8 @@ bool calculate(const Decomposition& decomposition, const FdList& fds, const Chas
     for (const AttributeList& schema : decomposition) names += schema.size();
     for (const Fd& fd : fds) names += fd.lhs.size() + fd.rhs.size();
     const chase::JoinTree tree(input);
-    const chase::AcyclicVerdict verdict = chase::decide_acyclic(input, tree, 1024 + kClosureWorkPerName * names);
+    const chase::AcyclicVerdict verdict =
+        chase::decide_acyclic(input, tree, kClosureWorkFloor + kClosureWorkPerName * names);
     if (options.stats != nullptr) options.stats->closure_work = verdict.work;
     if (verdict.kind != chase::AcyclicVerdict::Kind::kNotDecided)
       return verdict.kind == chase::AcyclicVerdict::Kind::kLossless;
