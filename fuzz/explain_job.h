@@ -28,7 +28,7 @@ inline bool explanation_holds(const std::string& bytes) {
   if (e.lossless != calculate(e.reading.schemas, e.reading.fds)) return false;
   if (!e.check.ok) return false;
   if ((e.certificate.kind == explain::Certificate::Kind::kDerivation) != e.lossless) return false;
-  if (e.steps_shown && !e.trace_cut_short && (e.trace.complete_row != chase::kNone) != e.lossless) return false;
+  if (e.steps_shown && !e.trace.gave_up && (e.trace.complete_row != chase::kNone) != e.lossless) return false;
   return true;
 }
 

@@ -217,7 +217,7 @@ TEST(Certificates, OfThousandsOfGeneratedInputsPassTheChecker) {
     EXPECT_EQ(e.lossless, calculate(in.schemas, in.fds)) << what;
     EXPECT_TRUE(e.check.ok) << what << e.check.reason;
     EXPECT_EQ(e.certificate.kind == Certificate::Kind::kDerivation, e.lossless) << what;
-    if (e.steps_shown && !e.trace_cut_short) {
+    if (e.steps_shown && !e.trace.gave_up) {
       // The chase shown reaches the same verdict.
       EXPECT_EQ(e.trace.complete_row != chase::kNone, e.lossless) << what;
     }

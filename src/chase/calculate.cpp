@@ -430,18 +430,19 @@ class Scheduler {
 
 bool calculate(const Decomposition& decomposition, const FdList& fds, const ChaseOptions& options) {
   CompiledFds input(decomposition, fds);
+  return calculate(input, options);
+}
+
+bool calculate(CompiledFds& input, const ChaseOptions& options) {
   if (options.stats != nullptr) *options.stats = ChaseStats{};
   if (input.rows() == 0) return false;
   // A schema of the whole universe decides at once, with no tableau.
   if (input.row_holding_universe() != kNone) return true;
   if (!input.some_row_can_finish()) return false;
   if (options.join_tree) {
-    std::uint64_t names = 0;
-    for (const AttributeList& schema : decomposition) names += schema.size();
-    for (const Fd& fd : fds) names += fd.lhs.size() + fd.rhs.size();
     const chase::JoinTree tree(input);
     const chase::AcyclicVerdict verdict =
-        chase::decide_acyclic(input, tree, kClosureWorkFloor + kClosureWorkPerName * names);
+        chase::decide_acyclic(input, tree, kClosureWorkFloor + kClosureWorkPerName * input.names_written());
     if (options.stats != nullptr) options.stats->closure_work = verdict.work;
     if (verdict.kind != chase::AcyclicVerdict::Kind::kNotDecided)
       return verdict.kind == chase::AcyclicVerdict::Kind::kLossless;

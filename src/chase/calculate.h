@@ -9,6 +9,9 @@
 namespace zelkor {
 
 class ChaseObserver;
+namespace chase {
+class CompiledFds;
+}
 
 // What one call did, in counts that do not depend on the machine.
 struct ChaseStats {
@@ -59,5 +62,10 @@ struct ChaseOptions {
 // and most alpha-acyclic decompositions (stars around a key, paths of
 // tables).
 bool calculate(const Decomposition& decomposition, const FdList& fds, const ChaseOptions& options = {});
+
+// The same verdict on an input already interned (chase/compiled_fds.h), for
+// a caller that needs its columns as well and so would intern it twice.
+// `input` must not be compiled yet; the chase compiles it when it runs.
+bool calculate(chase::CompiledFds& input, const ChaseOptions& options = {});
 
 }  // namespace zelkor

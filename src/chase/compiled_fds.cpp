@@ -16,6 +16,7 @@ CompiledFds::CompiledFds(const Decomposition& decomposition, const FdList& fds) 
 void CompiledFds::intern_schemas(const Decomposition& decomposition) {
   std::size_t names = 0;
   for (const AttributeList& schema : decomposition) names += schema.size();
+  names_written_ += names;
   schemas_.reserve(decomposition.size(), names);
   std::vector<NameIndex::Probe> probes;
   for (std::size_t row = 0; row < decomposition.size(); ++row) {
@@ -36,6 +37,7 @@ void CompiledFds::intern_fds(const FdList& fds) {
     lhs_names += fd.lhs.size();
     rhs_names += fd.rhs.size();
   }
+  names_written_ += lhs_names + rhs_names;
   lhs_read_.reserve(fds.size(), lhs_names);
   rhs_read_.reserve(fds.size(), rhs_names);
   for (std::size_t f = 0; f < fds.size(); ++f) {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ class CompiledFds {
   Index rows() const { return static_cast<Index>(schemas_.size()); }
   Index universe() const { return universe_; }
   Index columns() const { return static_cast<Index>(names_.size()); }
+  // Names as written: every name of every schema and of both sides of every
+  // FD, repeats included. The input's size in names.
+  std::uint64_t names_written() const { return names_written_; }
   std::string_view name(Index column) const { return names_.name(column); }
   // The column of `name`, or kNone when no schema or FD holds it.
   Index column_of(std::string_view name) const { return names_.find(name); }
@@ -85,6 +89,7 @@ class CompiledFds {
   NameIndex names_;
   FlatLists schemas_;
   Index universe_ = 0;
+  std::uint64_t names_written_ = 0;
   FlatLists lhs_read_;
   FlatLists rhs_read_;
 

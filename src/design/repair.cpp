@@ -40,8 +40,8 @@ void check(Proposal& p, const CompiledFds& input, const FdList& fds, std::size_t
     for (Index c : s) names.emplace_back(input.name(c));
     schemas.push_back(std::move(names));
   }
-  p.lossless = calculate(schemas, fds);
-  const CompiledFds proposed(schemas, fds);
+  CompiledFds proposed(schemas, fds);
+  p.lossless = calculate(proposed);
   const UniverseFds proposed_fds = universe_fds(proposed, 10 * fds.size() + 1000);
   const Preservation preservation = test_preservation(proposed, schema_columns(proposed), proposed_fds, budget);
   p.preserving = preservation.decided && preservation.preserves;

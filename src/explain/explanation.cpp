@@ -41,7 +41,9 @@ class Keeper : public chase::TraceListener {
 Explanation explain(std::string raw, const ExplainOptions& options) {
   Explanation e;
   e.reading = read_for_explaining(std::move(raw));
-  const chase::CompiledFds input(e.reading.schemas, e.reading.fds);
+  // Interned once: the warnings, the chase, the certificate and the design
+  // analysis all read it.
+  chase::CompiledFds input(e.reading.schemas, e.reading.fds);
   e.report = find_warnings(e.reading, input);
   if (!e.report.corrections.empty()) {
     Corrected corrected;
@@ -58,7 +60,7 @@ Explanation explain(std::string raw, const ExplainOptions& options) {
   // The verdict is calculate's; the chase it runs, if it runs one, is
   // recorded for the certificate.
   ProofRecorder chase_recorder;
-  e.lossless = calculate(schemas, fds, ChaseOptions{.observer = &chase_recorder});
+  e.lossless = calculate(input, ChaseOptions{.observer = &chase_recorder});
   for (Index c = 0; c < input.columns(); ++c) e.columns.emplace_back(input.name(c));
   e.universe = input.universe();
 
@@ -74,7 +76,6 @@ Explanation explain(std::string raw, const ExplainOptions& options) {
     Keeper keeper(e, trace, input);
     keeper.snapshot(0);
     e.trace = trace.run(options.full, options.trace_budget, keeper);
-    e.trace_cut_short = e.trace.gave_up;
     // A trace cut short proves nothing; the certificate then comes from the
     // chase itself.
     if (!e.trace.gave_up && (e.lossless ? e.trace.complete_row != kNone : true)) shown = &recorder;
@@ -82,11 +83,8 @@ Explanation explain(std::string raw, const ExplainOptions& options) {
   e.certificate = certify(input, schemas, fds, e.lossless, shown, &chase_recorder);
   e.check = check_certificate(schemas, fds, e.certificate);
 
-  std::size_t names = 0;
-  for (const AttributeList& schema : schemas) names += schema.size();
-  for (const Fd& fd : fds) names += fd.lhs.size() + fd.rhs.size();
   if (options.design == ExplainOptions::DesignRun::kOn ||
-      (options.design == ExplainOptions::DesignRun::kAuto && names <= options.design_names)) {
+      (options.design == ExplainOptions::DesignRun::kAuto && input.names_written() <= options.design_names)) {
     e.design = design::analyse(fds, input, e.lossless, options.design_options);
     e.design_closure_of = options.design_options.closure_of;
   } else {

@@ -65,7 +65,6 @@ struct Explanation {
   bool steps_shown = false;
   bool steps_asked = false;    // --steps
   bool steps_refused = false;  // --no-steps
-  bool trace_cut_short = false;
   chase::TraceResult trace;
   std::vector<chase::TraceStep> steps;
   std::vector<Snapshot> tableaux;

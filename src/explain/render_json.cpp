@@ -480,7 +480,7 @@ std::string render_json(const Explanation& e, const RenderOptions& options) {
       j.number(e.trace.complete_row + 1);
     }
     j.key("cut_short");
-    j.boolean(e.trace_cut_short);
+    j.boolean(e.trace.gave_up);
   }
   j.close_object();
   if (e.steps_shown) {

@@ -286,7 +286,7 @@ class Text {
         tableau(e_.tableaux[snapshot++].cells, "R");
       }
     }
-    if (e_.trace_cut_short) {
+    if (e_.trace.gave_up) {
       paragraph(std::string("  ") + t("The chase shown was cut short: it is too large to follow by hand. The "
                                  "certificate below comes from the chase itself.",
                                  "A bemutatott kitöltés félbemaradt: túl nagy ahhoz, hogy kézzel követni "
